@@ -1,0 +1,3 @@
+#include "control/control_state.h"
+
+ControlState control;

@@ -1,0 +1,3 @@
+#include "control/command_loop.h"
+
+int main() { return RunEngine(); }

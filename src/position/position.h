@@ -1,0 +1,167 @@
+// The one game position: a 10x12 mailbox board with piece lists, material
+// sums, castling counters and incrementally updated hash keys, plus the
+// constant square and line tables that the rest of the engine indexes.
+#pragma once
+
+#include <cstdint>
+
+// Square: index 0..119 into the 10-wide, 12-high mailbox. a8 = 21 .. h8 = 28,
+// down to a1 = 91 .. h1 = 98. One rank toward Black is -10.
+using Square = int;
+// PieceCode 0..13: White P N B R Q K = 0..5, empty 6, off-board 7,
+// Black p n b r q k = 8..13 (White code + 8).
+using PieceCode = int;
+// A packed move word (see the Move* helpers below); castling makes it negative.
+using Move = int32_t;
+// Always from White's point of view.
+using Score = int32_t;
+using HashKey = uint32_t;
+using HashLock = uint32_t;
+using PawnKey = uint32_t;
+
+enum : PieceCode {
+    WhitePawn = 0, WhiteKnight = 1, WhiteBishop = 2, WhiteRook = 3, WhiteQueen = 4, WhiteKing = 5,
+    Empty = 6, OffBoard = 7,
+    BlackPawn = 8, BlackKnight = 9, BlackBishop = 10, BlackRook = 11, BlackQueen = 12, BlackKing = 13
+};
+
+// Letters of the piece codes, indexed by PieceCode.
+extern const char PieceLetters[15];  // "PNBRQK.?pnbrqk"
+
+enum : Square {
+    A8 = 21, B8, C8, D8, E8, F8, G8, H8,
+    A7 = 31, B7, C7, D7, E7, F7, G7, H7,
+    A6 = 41, B6, C6, D6, E6, F6, G6, H6,
+    A5 = 51, B5, C5, D5, E5, F5, G5, H5,
+    A4 = 61, B4, C4, D4, E4, F4, G4, H4,
+    A3 = 71, B3, C3, D3, E3, F3, G3, H3,
+    A2 = 81, B2, C2, D2, E2, F2, G2, H2,
+    A1 = 91, B1, C1, D1, E1, F1, G1, H1
+};
+
+// ---- Move word ------------------------------------------------------------
+// bits 0-7 from, 8-15 to, 16-23 captured code (6 = none, 8 for en passant),
+// 24-27 promotion code, 28 promotion, 29 double push, 30 en passant, 31 castling.
+constexpr uint32_t MovePromotion = 1u << 28;
+constexpr uint32_t MoveDoublePush = 1u << 29;
+constexpr uint32_t MoveEnPassant = 1u << 30;
+constexpr uint32_t MoveCastling = 1u << 31;
+
+inline Square FromSquareOf(Move m) { return static_cast<uint32_t>(m) & 0xFF; }
+inline Square ToSquareOf(Move m) { return (static_cast<uint32_t>(m) >> 8) & 0xFF; }
+inline PieceCode CapturedPieceOf(Move m) { return (static_cast<uint32_t>(m) >> 16) & 0xFF; }
+inline PieceCode PromotionPieceOf(Move m) { return (static_cast<uint32_t>(m) >> 24) & 0x0F; }
+inline bool IsPromotion(Move m) { return (static_cast<uint32_t>(m) & MovePromotion) != 0; }
+inline bool IsDoublePush(Move m) { return (static_cast<uint32_t>(m) & MoveDoublePush) != 0; }
+inline bool IsEnPassant(Move m) { return (static_cast<uint32_t>(m) & MoveEnPassant) != 0; }
+inline bool IsCastling(Move m) { return (static_cast<uint32_t>(m) & MoveCastling) != 0; }
+inline bool IsNoMove(Move m) { return FromSquareOf(m) == 0 || ToSquareOf(m) == 0; }
+
+// flags: the top byte already shifted into place (0x80000000 for castling,
+// MovePromotion | (piece << 24) for a promotion, ...).
+inline Move MakeMoveWord(Square from, Square to, PieceCode captured, uint32_t flags) {
+    return static_cast<Move>(static_cast<uint32_t>(from) | (static_cast<uint32_t>(to) << 8) |
+                             (static_cast<uint32_t>(captured) << 16) | flags);
+}
+inline uint32_t PromotionFlags(PieceCode piece) {
+    return MovePromotion | (static_cast<uint32_t>(piece) << 24);
+}
+
+struct MoveEntry {
+    Move move;
+    int32_t score;
+};
+static_assert(sizeof(MoveEntry) == 8, "a move entry is two 32-bit words");
+
+// Callers reserve this many entries for one generated list.
+constexpr int MaxMovesPerList = 256;
+
+// ---- Board ---------------------------------------------------------------------
+struct BoardCell {
+    int32_t listSlot;  // index into the piece list of the man here (0 for a king)
+    int32_t piece;     // PieceCode; 6 empty, 7 frame
+};
+
+extern BoardCell board[120];
+// pieceLists[p][0] is the count n (or, for codes 5 and 13, the king's square);
+// words 1..n are the squares of the men of code p.
+extern int32_t pieceLists[14][9];
+constexpr int MaxMenPerList = 8;
+
+// The kings live in word 0 of their lists.
+inline int32_t& whiteKingSquare = pieceLists[WhiteKing][0];
+inline int32_t& blackKingSquare = pieceLists[BlackKing][0];
+
+// Castling counters: a side may castle on a wing while its counter is 0.
+extern int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
+extern uint8_t whiteCastled, blackCastled;
+
+extern int32_t materialBalance;   // White's PieceValue sum minus Black's, kings excluded
+extern int32_t whitePieceWeight;  // PieceWeight of White's N, B, R, Q
+extern int32_t blackPieceWeight;
+extern int32_t menCount;          // men other than the two kings
+
+extern HashKey hashKey;    // only the low indexBits bits can be set
+extern HashLock hashLock;
+extern PawnKey pawnKey;
+
+extern uint32_t IndexKeyTable[14][120];
+extern uint32_t LockKeyTable[14][120];
+
+// ---- Game state ------------------------------------------------------------------
+constexpr int MaxGamePlies = 1000;
+constexpr int MaxSnapshots = 200;
+
+struct GameRecordEntry {
+    int32_t epSquare;
+    Move lastMove;
+    Move previousMove;
+    int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
+};
+
+extern int sideToMove;  // 0 White, 1 Black
+extern Square epSquare; // en-passant target of the side to move, 0 for none
+extern int sideInCheck;
+extern Move lastMove, previousMove;
+extern int gamePly;
+extern Move gameMoves[MaxGamePlies];
+extern GameRecordEntry gameRecord[MaxGamePlies];
+extern int reversibleCount;
+extern int8_t snapshots[MaxSnapshots][120];
+
+// ---- Constant tables --------------------------------------------------------------
+extern const int PieceValue[14];
+extern const int PieceWeight[14];
+extern const int FileOf[120];   // 1..8 for a..h, 0 on the frame
+extern const int RankOf[120];   // 1..8, 0 on the frame
+extern const Square SquareFrom64[64];  // a1 = 0 .. h8 = 63
+extern const int Index64Of[120];
+
+inline bool IsWhitePiece(PieceCode p) { return p < 6; }
+inline bool IsBlackPiece(PieceCode p) { return p > 7; }
+
+// ---- Line tables (built once at start-up) ---------------------------------------------
+extern int32_t LineStep[120][120];
+extern int32_t PieceAttackStep[14][120][120];
+// SliderOnStep[side][step + 11] for step -11..11.
+extern int32_t SliderOnStepTable[2][23];
+inline int32_t SliderOnStep(int side, int step) { return SliderOnStepTable[side][step + 11]; }
+
+// ---- Operations -------------------------------------------------------------------------
+void UpdateKeysWhite(PieceCode piece, Square square);
+void UpdateKeysBlack(PieceCode piece, Square square);
+void RecomputeKeys();
+void FillKeyTables(int indexBits);
+void BuildSquareTables();
+
+// The three list operations: the only way pieceLists changes.
+void AddToList(PieceCode piece, Square square);  // also writes board[square]
+void RemoveFromList(Square square);
+void MoveInList(Square from, Square to);
+
+// Every cell to the frame code and every list count to 0.
+void ClearBoard();
+
+// Our own small pseudo-random generator: values uniform in 0..32767.
+void SeedRandom(uint32_t seed);
+int NextRandom();
