@@ -1,0 +1,21 @@
+// Time management: the limits of one search and the deadline tests, and the
+// count of moves left in the current time-control period.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t searchStart;  // clock reading at the start of the search
+extern int32_t targetTime;   // centiseconds the search should normally use
+extern int32_t softLimit;    // limit of TimeLimitReached(false)
+extern int32_t hardLimit;    // limit of TimeLimitReached(true)
+
+// Stamps searchStart, computes and prints the three limits.
+void AllocateTime();
+// The same without a new stamp and without the fixed-time case.
+void ReallocateTime();
+int32_t ElapsedCentiseconds();
+bool TargetTimeUsed();
+bool TimeLimitReached(bool hard);
+// One full move (Black's) recorded / taken back.
+void CountFullMove();
+void UncountFullMove();
