@@ -1,0 +1,29 @@
+// Start-up work: the configuration file "Tarnsel.ini", the hash size, the
+// tablebase settings, the stopping rule for fixed-time searches, and the
+// routines that begin a new game and clear the search tables.
+#pragma once
+
+#include <cstdint>
+
+// Capacity of TbPath, including the terminating zero.
+constexpr int TbPathSize = 100;
+
+extern int32_t ExtraPlySearch;     // fixed-time stopping rule of the root search (default 3)
+extern double TbCache;             // tablebase cache in megabytes (default 1)
+extern char TbPath[TbPathSize];    // directory of the tablebase files
+extern int32_t hashMegabytes;      // the Hash setting; -1 until read
+
+// Reads (or creates) "Tarnsel.ini", sizes the hash tables, seeds the random
+// generator, prepares the board and sets up the initial position with the
+// engine playing Black. Ends the process with exit code 1 when BookLearn or
+// Hash is missing.
+void ReadConfig();
+
+// Empties the history, best-move and transposition tables, the first two
+// entries of the principal variation, the last iteration's score and the
+// book miss count.
+void ResetSearchTables();
+
+// The initial position with the engine playing Black; keeps the search
+// tables in "fritz" mode.
+void NewGame();
