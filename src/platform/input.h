@@ -1,0 +1,32 @@
+// The engine's own reader of standard input: read(2) on descriptor 0 into a
+// private buffer. Nothing else in the program may read standard input (no
+// std::cin, no stdio), or bytes would be split between two buffers.
+//
+// End of input ends the program at once as "quit" does: standard output is
+// flushed and the process exits with code 0.
+#pragma once
+
+#include <cstdint>
+
+// Skips whitespace and reads one word into buffer (at most size - 1
+// characters, NUL-terminated). The rest of an over-long word is dropped: the
+// next read starts after the whole word. Returns true when a word was read
+// (it only returns at all if one was, since end of input exits).
+bool ReadWord(char* buffer, int size);
+
+// Reads one word and converts it as a signed decimal integer. A word that is
+// not a number (or out of 32-bit range) is consumed whole, value becomes 0 and
+// the result is false; nothing is left behind to trip the next read.
+bool ReadNumber(int32_t& value);
+
+// Reads the rest of the current line, up to and including its line end, and
+// keeps at most size - 1 characters of it in buffer (without the line end).
+void ReadRestOfLine(char* buffer, int size);
+
+// Non-blocking: nonzero when our buffer holds unconsumed bytes other than
+// whitespace, when descriptor 0 has bytes waiting (pipe or terminal), or when
+// standard input is a regular file (which is always "waiting").
+int UnreadInputWaiting();
+
+// Tests only: forget everything buffered (and a seen end of input).
+void ResetInputForTests();
