@@ -1,0 +1,61 @@
+// Move ordering: the best-move tables, the principal variation that each
+// iteration walks down first, history credit, and the two routines that put
+// a move list in order.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+struct BestMovePair {
+    Move latest;
+    Move older;
+};
+static_assert(sizeof(BestMovePair) == 8, "a best-move pair is 8 bytes");
+
+// transpositionEntries pairs each, indexed by hashKey (allocated by AllocateHash).
+extern BestMovePair* bestMovesWhite;
+extern BestMovePair* bestMovesBlack;
+
+// Ordering scores given here.
+constexpr int32_t PvMoveScore = 2000000000;
+constexpr int32_t LatestBestScore = 9000000;
+constexpr int32_t OlderBestScore = 8000000;
+
+// One row per ply (0..254), each a line ended by a zero entry.
+constexpr int PvRows = 255;
+constexpr int PvRowLength = 257;
+extern Move PvTable[PvRows][PvRowLength];
+// Row 0: the best line of the whole search.
+inline Move* const PrincipalVariation = PvTable[0];
+
+// True while the search is still walking down the previous iteration's line.
+extern bool followPv;
+
+void OrderMovesWhite(MoveEntry* first, MoveEntry* end, int ply);
+void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply);
+void PickBestMove(MoveEntry* first, MoveEntry* end);
+void SortMoves(MoveEntry* first, MoveEntry* end);
+void RecordBestMove(BestMovePair& pair, Move move);
+// Adds amount to the counter of the move's from- and to-square, saturating
+// at the largest 32-bit value so that long searches cannot wrap it negative.
+void CreditHistory(int32_t (*table)[120], Move move, int32_t amount);
+
+// Zeroes both best-move tables.
+void ClearBestMoveTables();
+
+// A move is quiet when it captures nothing.
+inline bool IsQuietMove(Move m) { return CapturedPieceOf(m) == Empty; }
+
+// Row ply becomes move followed by row ply + 1 (up to its first zero entry).
+inline void UpdatePvRow(int ply, Move move) {
+    Move* row = PvTable[ply];
+    const Move* below = PvTable[ply + 1];
+    row[0] = move;
+    int k = 0;
+    while (below[k] != 0 && k + 2 < PvRowLength) {
+        row[k + 1] = below[k];
+        ++k;
+    }
+    row[k + 1] = 0;
+}

@@ -1,0 +1,30 @@
+// Iterative deepening and the root search: chooses the engine's move.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+// Ordering score of a root move that repeats a game position; sorts first.
+constexpr int32_t RepetitionMark = 2000000111;
+constexpr int MaxIterations = 99;
+
+extern Score rootScore;           // side to move's view
+extern int rootDepth;             // nominal depth of the iteration in progress
+extern Score lastIterationScore;  // White's view; centre of the next window
+extern int stableIterations;
+extern bool rootFailingLow;
+// Fixed-time stopping rule: stop once the expected best move has stayed best
+// this many iterations (configuration key ExtraPlySearch).
+extern int ExtraPlySearch;
+
+// Return the best move, or 0 when the side to move has no legal move.
+Move SearchRootWhite();
+Move SearchRootBlack();
+
+void PrintThinkingLine(Score score, int depth);
+bool IsExpectedBestMove(Move move);
+
+// Test hook: when above 0, the root stops after this many iterations and
+// ignores time and input (used by the search signature).
+extern int iterationLimit;
