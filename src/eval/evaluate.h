@@ -1,0 +1,34 @@
+// The static evaluation: one signed number from White's point of view.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+#include "eval/eval_common.h"
+
+// The static evaluation of the Position, positive when White stands better.
+// side is the side to move (0 White, 1 Black); it matters only as a tempo in
+// the rook-pawn draw test and the pawn race. The window is accepted and not
+// used: every window gives the same value.
+Score Evaluate(int side, Score alpha, Score beta);
+
+// Number of castling rights (0..2) each side held when the current search
+// started; set by the root search and the test suite, 0 until then. They
+// decide whether the castling terms are computed.
+extern int32_t rootCastlingRightsWhite;
+extern int32_t rootCastlingRightsBlack;
+
+// King-danger indexes of this evaluation: reset to 0 every call, written by
+// the middlegame king safety, read by the queen terms and the king attack.
+extern int32_t whiteKingDanger;
+extern int32_t blackKingDanger;
+
+// Closeness of each side's knights, bishops, rooks and queens to the enemy
+// king, summed by the piece terms and consumed by the king attack. Reset to 0
+// by Evaluate before the piece terms.
+extern int32_t whiteTropism;
+extern int32_t blackTropism;
+
+// The recognizer's restriction for the current call (NoRestriction,
+// WhiteCannotWin or BlackCannotWin).
+extern EndgameVerdict winRestriction;
