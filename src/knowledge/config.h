@@ -1,5 +1,5 @@
-// Start-up work: the configuration file "Tarnsel.ini", the hash size, the
-// tablebase settings, the stopping rule for fixed-time searches, and the
+// Start-up work: the configuration file "Tarnsel.ini" (hash size, tablebase
+// settings, and ExtraPlySearch, which root_search.h holds), and the
 // routines that begin a new game and clear the search tables.
 #pragma once
 
@@ -8,7 +8,6 @@
 // Capacity of TbPath, including the terminating zero.
 constexpr int TbPathSize = 100;
 
-extern int32_t ExtraPlySearch;     // fixed-time stopping rule of the root search (default 3)
 extern double TbCache;             // tablebase cache in megabytes (default 1)
 extern char TbPath[TbPathSize];    // directory of the tablebase files
 extern int32_t hashMegabytes;      // the Hash setting; -1 until read

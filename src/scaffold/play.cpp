@@ -6,11 +6,10 @@
 #include "control/think.h"
 #include "knowledge/config.h"
 #include "position/position.h"
+#include "position/setup.h"
+#include "search/transposition.h"
 
-void AllocateHash(int hashMegabytes);
-void SetupFromString(const char* text);
 
-int32_t ExtraPlySearch = 3;
 double TbCache = 1.0;
 char TbPath[TbPathSize] = "D:\\Chess\\EGTB";
 int32_t hashMegabytes = -1;
