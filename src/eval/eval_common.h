@@ -1,6 +1,6 @@
 // Definitions that several evaluation units share: square geometry seen by
 // the evaluation (mirroring, square colour, king distance), file sets, the
-// phase test, the recognizer's verdict and the leading pawn of a file.
+// phase test and the leading pawn of a file.
 #pragma once
 
 #include <cstdint>
@@ -56,15 +56,6 @@ constexpr int KingsideFiles = 0x0F;   // files e to h
 // Endgame when either side is down to the weight of a rook and a minor piece
 // or less (each side starts with 31); middlegame otherwise.
 inline bool IsEndgame() { return whitePieceWeight <= 14 || blackPieceWeight <= 14; }
-
-// The endgame recognizer's answer: either a draw, or who (if anyone) may not
-// be credited with a winning score.
-enum EndgameVerdict : int {
-    NoRestriction = 0,
-    WhiteCannotWin = 1,
-    BlackCannotWin = 2,
-    EndgameDraw = 3
-};
 
 // The leading pawn of a file: White's pawn nearest rank 8 (walking the file
 // from rank 7 down to rank 2), Black's nearest rank 1 (rank 2 up to rank 7).

@@ -23,12 +23,5 @@ extern int32_t rootCastlingRightsBlack;
 extern int32_t whiteKingDanger;
 extern int32_t blackKingDanger;
 
-// Closeness of each side's knights, bishops, rooks and queens to the enemy
-// king, summed by the piece terms and consumed by the king attack. Reset to 0
-// by Evaluate before the piece terms.
-extern int32_t whiteTropism;
-extern int32_t blackTropism;
-
-// The recognizer's restriction for the current call (NoRestriction,
-// WhiteCannotWin or BlackCannotWin).
-extern EndgameVerdict winRestriction;
+// whiteTropism / blackTropism live with the piece terms (eval/pieces.h), the
+// recognizer's winRestriction with the endgame knowledge (eval/endgame.h).

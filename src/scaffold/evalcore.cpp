@@ -7,9 +7,6 @@ int32_t rootCastlingRightsWhite = 0;
 int32_t rootCastlingRightsBlack = 0;
 int32_t whiteKingDanger = 0;
 int32_t blackKingDanger = 0;
-int32_t whiteTropism = 0;
-int32_t blackTropism = 0;
-EndgameVerdict winRestriction = NoRestriction;
 
 PawnEntry pawnTable[PawnTableEntries];
 PawnEntry* currentPawnEntry = &pawnTable[0];
