@@ -7,7 +7,7 @@
 const char PieceLetters[15] = "PNBRQK.?pnbrqk";
 
 BoardCell board[120];
-int32_t pieceLists[14][9];
+int32_t pieceLists[14][MaxMenPerList + 1];
 
 int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
 uint8_t whiteCastled, blackCastled;

@@ -84,9 +84,11 @@ struct BoardCell {
 
 extern BoardCell board[120];
 // pieceLists[p][0] is the count n (or, for codes 5 and 13, the king's square);
-// words 1..n are the squares of the men of code p.
-extern int32_t pieceLists[14][9];
-constexpr int MaxMenPerList = 8;
+// words 1..n are the squares of the men of code p. A list has room for every
+// man of one code a side can have: two knights, bishops or rooks plus eight
+// promoted pawns.
+constexpr int MaxMenPerList = 10;
+extern int32_t pieceLists[14][MaxMenPerList + 1];
 
 // The kings live in word 0 of their lists.
 inline int32_t& whiteKingSquare = pieceLists[WhiteKing][0];
