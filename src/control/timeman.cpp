@@ -1,0 +1,120 @@
+// Time management: turns the engine's clock and the time control into the
+// target, soft and hard limits of one search, and answers the deadline tests.
+#include "control/timeman.h"
+
+#include <cstdio>
+
+#include "control/control_state.h"
+#include "platform/clock.h"
+
+int32_t searchStart = 0;
+int32_t targetTime = 0;
+int32_t softLimit = 0;
+int32_t hardLimit = 0;
+
+namespace {
+
+// Five seconds always stay on the clock.
+constexpr int32_t ClockReserve = 500;
+// Largest clock or increment taken at face value (about eleven and a half
+// days); beyond that the values only risk overflowing the limits.
+constexpr int64_t MaxClockCentiseconds = 100000000;
+
+int64_t Clamp(int64_t value, int64_t low, int64_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// A level of "moves per period" below zero makes no sense; it is taken as
+// "the whole game is one period", like 0.
+int32_t MovesPerPeriod() {
+    return control.levelMovesPerPeriod > 0 ? control.levelMovesPerPeriod : 0;
+}
+
+// The three limits from the current clock and level (no fixed-time case).
+void ComputeLimits() {
+    // Inputs that no interface sends (a negative clock or increment, a count of
+    // moves left outside the period) are brought into range first, so the
+    // limits come out of the usual formulas and never divide by zero.
+    const int64_t clock = Clamp(control.timeLeft, 0, MaxClockCentiseconds);
+    const int64_t increment = Clamp(control.levelIncrement, 0, MaxClockCentiseconds);
+    const int64_t perPeriod = MovesPerPeriod();
+    const int64_t movesLeft = perPeriod == 0 ? 0 : Clamp(control.movesLeftInPeriod, 1, perPeriod);
+
+    const int64_t available = clock - ClockReserve;
+    int64_t base;
+    int64_t soft;
+    int64_t hard;
+    if (movesLeft == 1) {
+        // Last move before the time control: everything that is left.
+        base = soft = hard = available;
+    } else {
+        if (perPeriod == 0)
+            base = available >= 1000 ? available / 66 : 5;
+        else
+            base = movesLeft >= 33 ? available / 66 : available / (2 * movesLeft);
+        base += increment / 2;
+        soft = 5 * base;
+        hard = 10 * base;
+        int64_t cap = movesLeft != 0 ? available - (movesLeft - 1) * base
+                                     : available + 32 * (increment - base);
+        if (cap > available) cap = available;
+        if (hard > cap) hard = cap;
+        if (soft > cap) soft = cap;
+        // The floor comes after the cap, so a tiny cap never starves the search.
+        if (soft < base) soft = base;
+        if (hard < base) hard = base;
+    }
+    targetTime = static_cast<int32_t>(base);
+    softLimit = static_cast<int32_t>(soft);
+    hardLimit = static_cast<int32_t>(hard);
+    std::printf("time1 = %d\n", targetTime);
+    std::fflush(stdout);
+    std::printf("time2 = %d\n", softLimit);
+    std::fflush(stdout);
+    std::printf("time3 = %d\n", hardLimit);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void AllocateTime() {
+    searchStart = ClockCentiseconds();
+    if (control.fixedTime) {
+        targetTime = softLimit = hardLimit = control.timeLeft;
+        return;
+    }
+    ComputeLimits();
+}
+
+void ReallocateTime() { ComputeLimits(); }
+
+int32_t ElapsedCentiseconds() {
+    // The reading may wrap around; the difference modulo 2^32 is the answer.
+    return static_cast<int32_t>(static_cast<uint32_t>(ClockCentiseconds()) -
+                                static_cast<uint32_t>(searchStart));
+}
+
+bool TargetTimeUsed() {
+    if (control.ponderSearch || control.analyzeMode) return false;
+    return ElapsedCentiseconds() > targetTime;
+}
+
+bool TimeLimitReached(bool hard) {
+    if (control.ponderSearch || control.analyzeMode) return false;
+    if (control.fixedTime) hard = false;
+    return ElapsedCentiseconds() > (hard ? hardLimit : softLimit);
+}
+
+void CountFullMove() {
+    const int32_t perPeriod = MovesPerPeriod();
+    if (perPeriod == 0) return;
+    --control.movesLeftInPeriod;
+    if (control.movesLeftInPeriod <= 0) control.movesLeftInPeriod = perPeriod;
+}
+
+void UncountFullMove() {
+    const int32_t perPeriod = MovesPerPeriod();
+    if (perPeriod == 0) return;
+    ++control.movesLeftInPeriod;
+    if (control.movesLeftInPeriod > perPeriod) control.movesLeftInPeriod = 1;
+}

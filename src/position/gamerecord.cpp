@@ -1,0 +1,176 @@
+// The record of the game actually played: moves and undo records, the
+// repetition store, undo and the game-end test.
+#include "position/gamerecord.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "position/attack.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+
+namespace {
+
+void PrintLine(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void StorePlacement(int slot) {
+    for (int s = 0; s < 120; ++s) snapshots[slot][s] = static_cast<int8_t>(board[s].piece);
+}
+
+int PlacementEquals(int slot) {
+    for (int s = 0; s < 120; ++s)
+        if (snapshots[slot][s] != board[s].piece) return 0;
+    return 1;
+}
+
+// 1 if the side to move has at least one legal move.
+int HasLegalMove() {
+    MoveEntry list[MaxMovesPerList];
+    MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
+                                     : GenerateMovesBlack(list, sideInCheck, epSquare);
+    for (MoveEntry* e = list; e < end; ++e) {
+        if (sideToMove == 0) {
+            if (MakeWhite(sideInCheck, e->move)) {
+                UnmakeWhite(e->move);
+                return 1;
+            }
+        } else if (MakeBlack(sideInCheck, e->move)) {
+            UnmakeBlack(e->move);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void SaveUndoState() {
+    // A game that outgrows the record keeps its latest plies: the oldest move
+    // and its undo record are dropped, so undo reaches back at most that far.
+    if (gamePly >= MaxGamePlies) {
+        std::memmove(&gameMoves[0], &gameMoves[1], sizeof(gameMoves[0]) * (MaxGamePlies - 1));
+        std::memmove(&gameRecord[0], &gameRecord[1], sizeof(gameRecord[0]) * (MaxGamePlies - 1));
+        gamePly = MaxGamePlies - 1;
+    }
+    GameRecordEntry& entry = gameRecord[gamePly];
+    entry.epSquare = epSquare;
+    entry.lastMove = lastMove;
+    entry.previousMove = previousMove;
+    entry.whiteKingsideBlock = whiteKingsideBlock;
+    entry.whiteQueensideBlock = whiteQueensideBlock;
+    entry.blackKingsideBlock = blackKingsideBlock;
+    entry.blackQueensideBlock = blackQueensideBlock;
+}
+
+void RecordSnapshot(Move move) {
+    const PieceCode arrived = board[ToSquareOf(move)].piece;
+    const bool irreversible = CapturedPieceOf(move) != Empty || arrived == WhitePawn ||
+                              arrived == BlackPawn || IsPromotion(move);
+    if (irreversible) {
+        StorePlacement(0);
+        reversibleCount = 1;
+        return;
+    }
+    if (reversibleCount >= MaxSnapshots) {
+        // More reversible positions in a row than the store holds (possible only
+        // in force mode, long after the fifty-move line): the oldest slot is
+        // dropped. Repetition tests only look at distances from the newest slot,
+        // so they stay right, and the count stays above the fifty-move mark.
+        std::memmove(&snapshots[0], &snapshots[1], sizeof(snapshots[0]) * (MaxSnapshots - 1));
+        reversibleCount = MaxSnapshots - 1;
+    }
+    StorePlacement(reversibleCount);
+    ++reversibleCount;
+}
+
+int RepeatsGamePosition() {
+    for (int k = reversibleCount - 2; k >= 0; k -= 2)
+        if (PlacementEquals(k)) return 1;
+    return 0;
+}
+
+void CommitGameMove(Move move) {
+    if (gamePly < MaxGamePlies) {  // SaveUndoState has made room
+        gameMoves[gamePly] = move;
+        ++gamePly;
+    }
+    previousMove = lastMove;
+    lastMove = move;
+    RecordSnapshot(move);
+    if (IsDoublePush(move))
+        epSquare = sideToMove == 0 ? FromSquareOf(move) - 10 : FromSquareOf(move) + 10;
+    else
+        epSquare = 0;
+    sideToMove = 1 - sideToMove;
+    CheckGameEnd();
+    if (sideToMove == 0) CountFullMove();
+}
+
+void CheckGameEnd() {
+    sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    const bool quiet = control.pondering;
+
+    if (!HasLegalMove()) {
+        control.engineSide = 2;
+        if (quiet) return;
+        if (sideInCheck)
+            PrintLine(sideToMove == 0 ? "0-1 {Black mates}" : "1-0 {White mates}");
+        else
+            PrintLine("1/2-1/2 {Stalemate}");
+    }
+
+    if (reversibleCount > 100) {
+        control.engineSide = 2;
+        if (!quiet) PrintLine("1/2-1/2 {Draw by 50 moves rule}");
+        return;
+    }
+
+    if (reversibleCount >= 3) {
+        int matches = 0;
+        for (int k = reversibleCount - 3; k >= 0; k -= 2) matches += PlacementEquals(k);
+        if (matches >= 2) {
+            control.engineSide = 2;
+            if (!quiet) PrintLine("1/2-1/2 {Draw by threefold repetition}");
+            return;
+        }
+    }
+
+    if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0 &&
+        whitePieceWeight + blackPieceWeight < 5) {
+        control.engineSide = 2;
+        if (!quiet) PrintLine("1/2-1/2 {Draw by insufficient material}");
+    }
+}
+
+void UndoLastMove() {
+    if (gamePly == 0) {
+        PrintLine("Error undo: no moves");
+        return;
+    }
+    --gamePly;
+    const Move m = gameMoves[gamePly];
+    if (sideToMove == 0) {
+        UnmakeBlackFull(m);
+        sideInCheck = KingAttackedBlack();
+    } else {
+        UnmakeWhiteFull(m);
+        sideInCheck = KingAttackedWhite();
+    }
+    const GameRecordEntry& entry = gameRecord[gamePly];
+    epSquare = entry.epSquare;
+    whiteKingsideBlock = entry.whiteKingsideBlock;
+    whiteQueensideBlock = entry.whiteQueensideBlock;
+    blackKingsideBlock = entry.blackKingsideBlock;
+    blackQueensideBlock = entry.blackQueensideBlock;
+    lastMove = entry.lastMove;
+    previousMove = entry.previousMove;
+    sideToMove = 1 - sideToMove;
+    if (reversibleCount > 0) --reversibleCount;
+    control.engineSide = 2;
+    if (sideToMove == 1) UncountFullMove();
+}
