@@ -1,0 +1,235 @@
+// The configuration file "Tarnsel.ini" and the start-up work that follows it.
+//
+// The file is a stream of blank-separated words: a key word followed by its
+// value word. Keys are matched exactly; other words are skipped; the last
+// value of a key wins. BookLearn and Hash are required.
+#include "knowledge/config.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "control/control_state.h"
+#include "platform/clock.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/ordering.h"
+#include "search/root_search.h"
+#include "search/transposition.h"
+
+double TbCache = 1.0;
+char TbPath[TbPathSize] = "D:\\Chess\\EGTB";
+int32_t hashMegabytes = -1;
+
+namespace {
+
+const char* const ConfigFileName = "Tarnsel.ini";
+const char* const InitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+// Written when the file is missing: each value starts in column 19.
+const char* const DefaultConfigLines[5] = {
+    "BookLearn         TRUE",
+    "ExtraPlySearch    3",
+    "TbPath            D:\\chess\\egtb",
+    "TbCache           1",
+    "Hash              16",
+};
+
+void PrintLine(const char* text) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// One word of the configuration file. A word longer than the buffer keeps
+// its first WordSize - 1 characters; length holds the full length.
+constexpr int WordSize = 256;
+struct ConfigWord {
+    char text[WordSize];
+    int length;
+};
+
+bool ReadConfigWord(std::FILE* file, ConfigWord& word) {
+    int c = std::fgetc(file);
+    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'))
+        c = std::fgetc(file);
+    if (c == EOF) return false;
+    word.length = 0;
+    while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
+        if (word.length < WordSize - 1) word.text[word.length] = static_cast<char>(c);
+        ++word.length;
+        c = std::fgetc(file);
+    }
+    word.text[word.length < WordSize - 1 ? word.length : WordSize - 1] = '\0';
+    return true;
+}
+
+// The whole word must be a decimal integer in 32-bit range.
+bool WordToInteger(const ConfigWord& word, int32_t& value) {
+    if (word.length >= WordSize - 1) return false;
+    errno = 0;
+    char* end = nullptr;
+    long parsed = std::strtol(word.text, &end, 10);
+    if (end == word.text || *end != '\0' || errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+        return false;
+    value = static_cast<int32_t>(parsed);
+    return true;
+}
+
+// The whole word must be a finite floating-point number.
+bool WordToDouble(const ConfigWord& word, double& value) {
+    if (word.length >= WordSize - 1) return false;
+    errno = 0;
+    char* end = nullptr;
+    double parsed = std::strtod(word.text, &end);
+    if (end == word.text || *end != '\0' || errno == ERANGE || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+void PrintInvalidValue(const char* key) {
+    std::printf("WARNING: invalid %s value in Tarnsel.ini\n", key);
+    std::fflush(stdout);
+}
+
+void WriteDefaultConfig() {
+    std::FILE* file = std::fopen(ConfigFileName, "w");
+    if (file == nullptr) return;  // not reported: the defaults are in force anyway
+    for (const char* line : DefaultConfigLines) {
+        std::fputs(line, file);
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+}
+
+// Reads the settings from an open file. Stops at the end of the file or at
+// the first value that cannot be read; what was read before stands.
+void ReadSettings(std::FILE* file) {
+    ConfigWord word;
+    bool haveWord = ReadConfigWord(file, word);
+    while (haveWord) {
+        if (std::strcmp(word.text, "BookLearn") == 0) {
+            if (!ReadConfigWord(file, word)) break;
+            if (std::strcmp(word.text, "TRUE") == 0)
+                control.bookLearn = 1;
+            else if (std::strcmp(word.text, "FALSE") == 0)
+                control.bookLearn = 0;
+            else
+                PrintLine("WARNING: unknown BookLearn value");
+            // The value word is looked at as a key like any other word.
+        }
+        if (std::strcmp(word.text, "ExtraPlySearch") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToInteger(word, value)) {
+                PrintInvalidValue("ExtraPlySearch");
+                break;
+            }
+            ExtraPlySearch = value;
+        } else if (std::strcmp(word.text, "TbPath") == 0) {
+            if (!ReadConfigWord(file, word)) break;
+            if (word.length > TbPathSize - 1) {
+                // A cut-off path would name another directory: keep the old one.
+                std::printf("WARNING: TbPath in Tarnsel.ini longer than %d characters, ignored\n",
+                            TbPathSize - 1);
+                std::fflush(stdout);
+            } else {
+                std::memcpy(TbPath, word.text, static_cast<size_t>(word.length) + 1);
+            }
+        } else if (std::strcmp(word.text, "TbCache") == 0) {
+            double value = 0.0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToDouble(word, value)) {
+                PrintInvalidValue("TbCache");
+                break;
+            }
+            TbCache = value;
+        } else if (std::strcmp(word.text, "Hash") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            // A negative size would be taken for "not given" or wrap around.
+            if (!WordToInteger(word, value) || value < 0) {
+                PrintInvalidValue("Hash");
+                break;
+            }
+            hashMegabytes = value;
+        }
+        haveWord = ReadConfigWord(file, word);
+    }
+}
+
+void ClearGameFlags() {
+    whiteCastled = 0;
+    blackCastled = 0;
+    reversibleCount = 0;
+}
+
+}  // namespace
+
+void ReadConfig() {
+    ExtraPlySearch = 3;
+    TbCache = 1.0;
+    hashMegabytes = -1;
+    control.bookLearn = -1;
+
+    std::FILE* file = std::fopen(ConfigFileName, "r");
+    if (file == nullptr) {
+        PrintLine("WARNING: Tarnsel.ini not found, create new");
+        WriteDefaultConfig();
+        hashMegabytes = 16;
+        control.bookLearn = 1;
+    } else {
+        ReadSettings(file);
+    }
+
+    if (control.bookLearn == -1) {
+        PrintLine("ERROR: option BookLearn not defined in Tarnsel.ini");
+        std::exit(1);
+    }
+    if (hashMegabytes == -1) {
+        PrintLine("ERROR: option Hash not defined in Tarnsel.ini");
+        std::exit(1);
+    }
+
+    // The hash keys come from a fixed seed so that they are the same on every run.
+    SeedRandom(7);
+    NextRandom();
+    AllocateHash(hashMegabytes);
+    // Later draws (the book's choices) differ from run to run.
+    SeedRandom(static_cast<uint32_t>(CalendarSeconds()));
+    NextRandom();
+
+    std::fflush(stdout);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    ClearBoard();
+    if (!control.fritzMode) ResetSearchTables();
+    ClearGameFlags();
+    SetupFromString(InitialPosition);
+    control.engineSide = 1;
+    BuildSquareTables();
+
+    if (file != nullptr) std::fclose(file);
+}
+
+void ResetSearchTables() {
+    std::memset(historyWhite, 0, sizeof(historyWhite));
+    std::memset(historyBlack, 0, sizeof(historyBlack));
+    ClearBestMoveTables();
+    ClearTranspositionTables();
+    // An entry whose from-square byte is 0 ends the line.
+    PrincipalVariation[0] &= ~static_cast<Move>(0xFF);
+    PrincipalVariation[1] &= ~static_cast<Move>(0xFF);
+    lastIterationScore = 0;
+}
+
+void NewGame() {
+    if (!control.fritzMode) ResetSearchTables();
+    ClearGameFlags();
+    SetupFromString(InitialPosition);
+    control.engineSide = 1;
+}

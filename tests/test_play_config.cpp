@@ -1,0 +1,162 @@
+// Reading "Tarnsel.ini": keys, defaults, the written default file, and the
+// two fatal omissions. Each test runs in a fresh temporary folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "control/control_state.h"
+#include "knowledge/config.h"
+#include "search/root_search.h"
+
+namespace {
+
+class ConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getcwd(oldDir, sizeof(oldDir)), nullptr);
+        char pattern[] = "/tmp/tarnsel_config_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        std::strcpy(TbPath, "D:\\Chess\\EGTB");
+    }
+    void TearDown() override {
+        std::remove((dir + "/Tarnsel.ini").c_str());
+        EXPECT_EQ(chdir(oldDir), 0);
+        rmdir(dir.c_str());
+    }
+    static void WriteIni(const std::string& text) {
+        std::ofstream("Tarnsel.ini", std::ios::binary) << text;
+    }
+    // Runs ReadConfig and returns what it printed.
+    static std::string Run() {
+        testing::internal::CaptureStdout();
+        ReadConfig();
+        return testing::internal::GetCapturedStdout();
+    }
+    char oldDir[4096];
+    std::string dir;
+};
+
+TEST_F(ConfigFile, MissingFileIsWrittenWithDefaults) {
+    std::string out = Run();
+    EXPECT_EQ(out.rfind("WARNING: Tarnsel.ini not found, create new\n", 0), 0u) << out;
+    std::ifstream in("Tarnsel.ini", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(),
+              "BookLearn         TRUE\n"
+              "ExtraPlySearch    3\n"
+              "TbPath            D:\\chess\\egtb\n"
+              "TbCache           1\n"
+              "Hash              16\n");
+    EXPECT_EQ(hashMegabytes, 16);
+    EXPECT_EQ(control.bookLearn, 1);
+    EXPECT_EQ(ExtraPlySearch, 3);
+    EXPECT_DOUBLE_EQ(TbCache, 1.0);
+    // The file just written is not read back.
+    EXPECT_STREQ(TbPath, "D:\\Chess\\EGTB");
+    EXPECT_EQ(control.engineSide, 1);
+}
+
+struct SettingsCase {
+    const char* file;
+    int bookLearn, hash, extraPly;
+    double tbCache;
+    const char* tbPath;
+    const char* printed;  // a line expected in the output, or ""
+};
+
+TEST_F(ConfigFile, SettingsAreReadWordByWord) {
+    const SettingsCase cases[] = {
+        // Everything on one line, in another order.
+        {"Hash 3 BookLearn FALSE TbCache 2.5 ExtraPlySearch 5 TbPath /tb", 0, 3, 5, 2.5, "/tb", ""},
+        // Spread over lines, unknown words skipped, the last value wins.
+        {"# comment\nHash\n8\nfoo bar\nBookLearn TRUE\nHash 32\nBookLearn\nFALSE\n", 0, 32, 3, 1.0,
+         "D:\\Chess\\EGTB", ""},
+        // Keys are case-sensitive: "hash" is just a word.
+        {"BookLearn TRUE hash 99 Hash 4", 1, 4, 3, 1.0, "D:\\Chess\\EGTB", ""},
+        // An unknown BookLearn value is looked at as a key itself.
+        {"BookLearn FALSE BookLearn Hash 12", 0, 12, 3, 1.0, "D:\\Chess\\EGTB",
+         "WARNING: unknown BookLearn value\n"},
+        // A bad value ends the reading; what came before stands.
+        {"BookLearn TRUE Hash 2 ExtraPlySearch many Hash 64", 1, 2, 3, 1.0, "D:\\Chess\\EGTB",
+         "WARNING: invalid ExtraPlySearch value in Tarnsel.ini\n"},
+        {"BookLearn TRUE Hash 2 TbCache 1MB Hash 64", 1, 2, 3, 1.0, "D:\\Chess\\EGTB",
+         "WARNING: invalid TbCache value in Tarnsel.ini\n"},
+        {"BookLearn TRUE Hash 2 Hash 16x ExtraPlySearch 7", 1, 2, 3, 1.0, "D:\\Chess\\EGTB",
+         "WARNING: invalid Hash value in Tarnsel.ini\n"},
+        {"BookLearn TRUE Hash 2 Hash -5", 1, 2, 3, 1.0, "D:\\Chess\\EGTB",
+         "WARNING: invalid Hash value in Tarnsel.ini\n"},
+    };
+    for (const SettingsCase& c : cases) {
+        std::strcpy(TbPath, "D:\\Chess\\EGTB");
+        WriteIni(c.file);
+        std::string out = Run();
+        EXPECT_EQ(control.bookLearn, c.bookLearn) << c.file;
+        EXPECT_EQ(hashMegabytes, c.hash) << c.file;
+        EXPECT_EQ(ExtraPlySearch, c.extraPly) << c.file;
+        EXPECT_DOUBLE_EQ(TbCache, c.tbCache) << c.file;
+        EXPECT_STREQ(TbPath, c.tbPath) << c.file;
+        if (*c.printed) {
+            EXPECT_NE(out.find(c.printed), std::string::npos) << c.file << "\n" << out;
+        }
+        EXPECT_EQ(out.find("not found"), std::string::npos) << c.file;
+    }
+}
+
+TEST_F(ConfigFile, TbPathLongerThanItsBufferIsRefused) {
+    const std::string fits(99, 'a');
+    WriteIni("BookLearn TRUE Hash 1 TbPath " + fits);
+    Run();
+    EXPECT_EQ(std::string(TbPath), fits);
+
+    const std::string tooLong = "/" + std::string(400, 'b');
+    WriteIni("BookLearn TRUE Hash 1 TbPath " + tooLong + " ExtraPlySearch 6");
+    std::string out = Run();
+    EXPECT_EQ(std::string(TbPath), fits);  // the earlier value is kept, nothing overflows
+    EXPECT_NE(out.find("WARNING: TbPath in Tarnsel.ini longer than 99 characters, ignored\n"),
+              std::string::npos) << out;
+    EXPECT_EQ(ExtraPlySearch, 6);  // reading goes on after the refused path
+}
+
+struct FatalCase {
+    const char* file;
+    const char* message;
+};
+
+TEST_F(ConfigFile, MissingRequiredKeysEndTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FatalCase cases[] = {
+        {"Hash 16", "ERROR: option BookLearn not defined in Tarnsel.ini"},
+        {"BookLearn true Hash 16", "WARNING: unknown BookLearn value\nERROR: option BookLearn not defined"},
+        {"BookLearn TRUE", "ERROR: option Hash not defined in Tarnsel.ini"},
+        {"", "ERROR: option BookLearn not defined in Tarnsel.ini"},
+        // BookLearn is tested first.
+        {"ExtraPlySearch 2", "ERROR: option BookLearn not defined in Tarnsel.ini"},
+        // A bad Hash value stops the reading before BookLearn is seen.
+        {"Hash many BookLearn TRUE", "ERROR: option BookLearn not defined in Tarnsel.ini"},
+        // A key at the very end of the file has no value.
+        {"BookLearn TRUE Hash", "ERROR: option Hash not defined in Tarnsel.ini"},
+    };
+    for (const FatalCase& c : cases) {
+        WriteIni(c.file);
+        // Our messages go to standard output; the death test matches standard error.
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ReadConfig();
+            },
+            testing::ExitedWithCode(1), c.message)
+            << c.file;
+    }
+}
+
+}  // namespace
