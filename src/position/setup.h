@@ -16,6 +16,11 @@ extern Move epdBestMoves[MaxEpdBestMoves];
 // prints one "Error ..." line and leaves the Position and the game untouched.
 void SetupFromString(const char* text);
 
+// The check SetupFromString makes before it touches anything: nullptr when
+// the text can be set up, else the reason it cannot (the words of the
+// "Error (bad position): " line). Changes nothing.
+const char* CheckSetupString(const char* text);
+
 // Reads the next best-move word at text[position] into the next free slot of
 // epdMoveTexts. Returns 1 if it stored one, 0 at the end of the list (end of
 // text, ";", or all slots used). position is advanced past what was read.

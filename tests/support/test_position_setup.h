@@ -1,0 +1,16 @@
+// Start-up of the position tables for unit tests.
+#pragma once
+
+// Does what the engine's start-up does for the Position: seeds the random
+// generator with 7 and throws one draw away, fills the key tables for the
+// default 16 MB hash (19 index bits), clears the board, sets up the initial
+// position and builds the line tables. Safe to call before every test.
+void InitForTests();
+
+// The index bits InitForTests fills the key tables with.
+constexpr int TestIndexBits = 19;
+
+// SetupFromString that reports whether the text was accepted.
+bool SetupForTests(const char* fen);
+
+extern const char* const InitialPositionFen;
