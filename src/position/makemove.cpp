@@ -1,0 +1,330 @@
+#include "position/makemove.h"
+
+#include "position/attack.h"
+
+namespace {
+
+// One template serves both colours (Side 0 White, 1 Black) and both the Full
+// and the Plain family (Castling true or false); every colour-dependent
+// square and code comes from the traits below.
+template <int Side>
+struct MakeTraits;
+
+template <>
+struct MakeTraits<0> {
+    static constexpr PieceCode Pawn = WhitePawn, Rook = WhiteRook, King = WhiteKing;
+    static constexpr int Back = 10;  // from the en-passant target to the captured pawn
+    static constexpr Square KingHome = E1, KingsideRook = H1, QueensideRook = A1;
+    static constexpr Square KingsideTarget = G1;
+    static constexpr Square EnemyKingsideRook = H8, EnemyQueensideRook = A8;
+    static void OwnKeys(PieceCode p, Square s) { UpdateKeysWhite(p, s); }
+    static void EnemyKeys(PieceCode p, Square s) { UpdateKeysBlack(p, s); }
+    static int32_t& KingsideBlock() { return whiteKingsideBlock; }
+    static int32_t& QueensideBlock() { return whiteQueensideBlock; }
+    static int32_t& EnemyKingsideBlock() { return blackKingsideBlock; }
+    static int32_t& EnemyQueensideBlock() { return blackQueensideBlock; }
+    static uint8_t& Castled() { return whiteCastled; }
+    static int32_t& OwnWeight() { return whitePieceWeight; }
+    static int32_t& EnemyWeight() { return blackPieceWeight; }
+    static constexpr int Sign = 1;  // materialBalance counts for White
+    static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedWhite(s); }
+    static int KingAttacked() { return KingAttackedWhite(); }
+    static int KingExposed(Square from) { return KingExposedWhite(from); }
+};
+
+template <>
+struct MakeTraits<1> {
+    static constexpr PieceCode Pawn = BlackPawn, Rook = BlackRook, King = BlackKing;
+    static constexpr int Back = -10;
+    static constexpr Square KingHome = E8, KingsideRook = H8, QueensideRook = A8;
+    static constexpr Square KingsideTarget = G8;
+    static constexpr Square EnemyKingsideRook = H1, EnemyQueensideRook = A1;
+    static void OwnKeys(PieceCode p, Square s) { UpdateKeysBlack(p, s); }
+    static void EnemyKeys(PieceCode p, Square s) { UpdateKeysWhite(p, s); }
+    static int32_t& KingsideBlock() { return blackKingsideBlock; }
+    static int32_t& QueensideBlock() { return blackQueensideBlock; }
+    static int32_t& EnemyKingsideBlock() { return whiteKingsideBlock; }
+    static int32_t& EnemyQueensideBlock() { return whiteQueensideBlock; }
+    static uint8_t& Castled() { return blackCastled; }
+    static int32_t& OwnWeight() { return blackPieceWeight; }
+    static int32_t& EnemyWeight() { return whitePieceWeight; }
+    static constexpr int Sign = -1;
+    static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedBlack(s); }
+    static int KingAttacked() { return KingAttackedBlack(); }
+    static int KingExposed(Square from) { return KingExposedBlack(from); }
+};
+
+// The enemy man c on s leaves the board.
+template <int Side>
+inline void RemoveEnemy(PieceCode c, Square s) {
+    using T = MakeTraits<Side>;
+    T::EnemyKeys(c, s);
+    RemoveFromList(s);
+    materialBalance += T::Sign * PieceValue[c];
+    if (c != (T::Pawn ^ 8)) T::EnemyWeight() -= PieceWeight[c];
+    --menCount;
+}
+
+// The enemy man c comes back on s, at the end of its list.
+template <int Side>
+inline void RestoreEnemy(PieceCode c, Square s) {
+    using T = MakeTraits<Side>;
+    T::EnemyKeys(c, s);
+    AddToList(c, s);
+    materialBalance -= T::Sign * PieceValue[c];
+    if (c != (T::Pawn ^ 8)) T::EnemyWeight() += PieceWeight[c];
+    ++menCount;
+}
+
+// The pawn on from becomes the piece p on to.
+template <int Side>
+inline void Promote(Square from, Square to, PieceCode p) {
+    using T = MakeTraits<Side>;
+    T::OwnKeys(T::Pawn, from);
+    RemoveFromList(from);
+    materialBalance -= T::Sign * PieceValue[T::Pawn];
+    --menCount;
+    board[from].piece = Empty;
+    T::OwnKeys(p, to);
+    AddToList(p, to);
+    materialBalance += T::Sign * PieceValue[p];
+    T::OwnWeight() += PieceWeight[p];
+    ++menCount;
+}
+
+// The piece p on to becomes a pawn on from again (the cell of to is left for
+// the caller to fill).
+template <int Side>
+inline void Unpromote(Square from, Square to, PieceCode p) {
+    using T = MakeTraits<Side>;
+    T::OwnKeys(p, to);
+    RemoveFromList(to);
+    materialBalance -= T::Sign * PieceValue[p];
+    T::OwnWeight() -= PieceWeight[p];
+    --menCount;
+    T::OwnKeys(T::Pawn, from);
+    AddToList(T::Pawn, from);
+    materialBalance += T::Sign * PieceValue[T::Pawn];
+    ++menCount;
+}
+
+template <int Side>
+inline void Shift(Square from, Square to) {
+    PieceCode c = board[from].piece;
+    MakeTraits<Side>::OwnKeys(c, from);
+    MakeTraits<Side>::OwnKeys(c, to);
+    MoveInList(from, to);
+}
+
+template <int Side, bool Castling>
+void Unmake(Move move) {
+    using T = MakeTraits<Side>;
+    const Square from = FromSquareOf(move), to = ToSquareOf(move);
+    if (Castling) {
+        if (IsCastling(move)) {
+            T::Castled() = 0;
+            if (to == T::KingsideTarget)
+                Shift<Side>(T::KingHome + 1, T::KingsideRook);
+            else
+                Shift<Side>(T::KingHome - 1, T::QueensideRook);
+            --T::KingsideBlock();
+            --T::QueensideBlock();
+        } else if (from == T::KingHome) {
+            --T::KingsideBlock();
+            --T::QueensideBlock();
+        } else if (from == T::QueensideRook) {
+            --T::QueensideBlock();
+        } else if (from == T::KingsideRook) {
+            --T::KingsideBlock();
+        }
+    }
+
+    if (IsPromotion(move))
+        Unpromote<Side>(from, to, PromotionPieceOf(move));
+    else
+        Shift<Side>(to, from);
+
+    const PieceCode captured = CapturedPieceOf(move);
+    if (captured == Empty) {
+        board[to].piece = Empty;
+    } else if (IsEnPassant(move)) {
+        RestoreEnemy<Side>(T::Pawn ^ 8, to + T::Back);
+        board[to].piece = Empty;
+    } else {
+        RestoreEnemy<Side>(captured, to);
+        if (Castling) {
+            if (to == T::EnemyQueensideRook) --T::EnemyQueensideBlock();
+            else if (to == T::EnemyKingsideRook) --T::EnemyKingsideBlock();
+        }
+    }
+}
+
+template <int Side, bool Castling>
+int Make(int inCheck, Move move) {
+    using T = MakeTraits<Side>;
+    const Square from = FromSquareOf(move), to = ToSquareOf(move);
+    if (Castling) {
+        if (IsCastling(move)) {
+            // The king may not pass over or land on an attacked square.
+            if (to == T::KingsideTarget) {
+                if (T::CastlingSquareAttacked(T::KingHome + 1) || T::CastlingSquareAttacked(T::KingHome + 2))
+                    return 0;
+                T::Castled() = 1;
+                Shift<Side>(T::KingsideRook, T::KingHome + 1);
+            } else {
+                if (T::CastlingSquareAttacked(T::KingHome - 1) || T::CastlingSquareAttacked(T::KingHome - 2))
+                    return 0;
+                T::Castled() = 1;
+                Shift<Side>(T::QueensideRook, T::KingHome - 1);
+            }
+            ++T::QueensideBlock();
+            ++T::KingsideBlock();
+        } else if (from == T::KingHome) {
+            // Whatever man leaves a home square blocks that castling.
+            ++T::KingsideBlock();
+            ++T::QueensideBlock();
+        } else if (from == T::QueensideRook) {
+            ++T::QueensideBlock();
+        } else if (from == T::KingsideRook) {
+            ++T::KingsideBlock();
+        }
+    }
+
+    const PieceCode captured = CapturedPieceOf(move);
+    if (captured != Empty) {
+        if (IsEnPassant(move)) {
+            const Square victim = to + T::Back;
+            RemoveEnemy<Side>(T::Pawn ^ 8, victim);
+            board[victim].piece = Empty;
+        } else {
+            RemoveEnemy<Side>(captured, to);
+            if (Castling) {
+                if (to == T::EnemyQueensideRook) ++T::EnemyQueensideBlock();
+                else if (to == T::EnemyKingsideRook) ++T::EnemyKingsideBlock();
+            }
+        }
+    }
+
+    if (IsPromotion(move))
+        Promote<Side>(from, to, PromotionPieceOf(move));
+    else
+        Shift<Side>(from, to);
+
+    // The line through the vacated square is all a quiet move can open. A
+    // king move or a move out of check needs the complete test, and so does
+    // an en-passant capture: it empties a second square, the captured pawn's,
+    // which may have shielded the king on a line of its own.
+    int exposed = (inCheck || board[to].piece == T::King || IsEnPassant(move)) ? T::KingAttacked()
+                                                                              : T::KingExposed(from);
+    if (exposed) {
+        Unmake<Side, Castling>(move);
+        return 0;
+    }
+    return 1;
+}
+
+template <int Side>
+void MakeCapture(Move move) {
+    const Square from = FromSquareOf(move), to = ToSquareOf(move);
+    const PieceCode captured = CapturedPieceOf(move);
+    if (captured != Empty) RemoveEnemy<Side>(captured, to);
+    if (IsPromotion(move))
+        Promote<Side>(from, to, PromotionPieceOf(move));
+    else
+        Shift<Side>(from, to);
+}
+
+template <int Side>
+void UnmakeCapture(Move move) {
+    const Square from = FromSquareOf(move), to = ToSquareOf(move);
+    if (IsPromotion(move))
+        Unpromote<Side>(from, to, PromotionPieceOf(move));
+    else
+        Shift<Side>(to, from);
+    const PieceCode captured = CapturedPieceOf(move);
+    if (captured != Empty)
+        RestoreEnemy<Side>(captured, to);
+    else
+        board[to].piece = Empty;
+}
+
+// The first occupied cell from square along step.
+inline Square FirstOccupied(Square square, int step) {
+    Square s = square + step;
+    while (board[s].piece == Empty) s += step;
+    return s;
+}
+
+template <int Side>
+int GivesCheck(Move move) {
+    constexpr PieceCode Queen = Side == 0 ? WhiteQueen : BlackQueen;
+    constexpr PieceCode Rook = Side == 0 ? WhiteRook : BlackRook;
+    constexpr int Back = MakeTraits<Side>::Back;
+    const Square k = Side == 0 ? blackKingSquare : whiteKingSquare;
+    const Square from = FromSquareOf(move), to = ToSquareOf(move);
+
+    if (IsEnPassant(move)) {
+        // The captured pawn's square may open a line of its own.
+        int d = LineStep[to + Back][k];
+        if (d != 0) {
+            PieceCode p = board[FirstOccupied(k, d)].piece;
+            if (p == Queen || p == SliderOnStep(Side, d)) return 1;
+        }
+    } else if (IsCastling(move)) {
+        // Only the rook, now beside the king's home square, can check.
+        const Square home = Side == 0 ? E1 : E8;
+        const Square r = to == home - 2 ? home - 1 : home + 1;
+        int d = PieceAttackStep[Rook][r][k];
+        if (d == 0) return 0;
+        return FirstOccupied(k, d) == r;
+    }
+
+    const PieceCode c = board[to].piece;
+    int d = PieceAttackStep[c][to][k];
+    if (d != 0) {
+        const PieceCode base = c & 7;
+        if (base == WhitePawn || base == WhiteKnight) return 1;
+        if (FirstOccupied(k, d) == to) return 1;
+    }
+
+    d = LineStep[from][k];
+    if (d != 0) {
+        PieceCode p = board[FirstOccupied(k, d)].piece;
+        if (p == Queen || p == SliderOnStep(Side, d)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int MakeWhiteFull(int inCheck, Move move) { return Make<0, true>(inCheck, move); }
+void UnmakeWhiteFull(Move move) { Unmake<0, true>(move); }
+int MakeBlackFull(int inCheck, Move move) { return Make<1, true>(inCheck, move); }
+void UnmakeBlackFull(Move move) { Unmake<1, true>(move); }
+
+int MakeWhitePlain(int inCheck, Move move) { return Make<0, false>(inCheck, move); }
+void UnmakeWhitePlain(Move move) { Unmake<0, false>(move); }
+int MakeBlackPlain(int inCheck, Move move) { return Make<1, false>(inCheck, move); }
+void UnmakeBlackPlain(Move move) { Unmake<1, false>(move); }
+
+void MakeCaptureWhite(Move move) { MakeCapture<0>(move); }
+void UnmakeCaptureWhite(Move move) { UnmakeCapture<0>(move); }
+void MakeCaptureBlack(Move move) { MakeCapture<1>(move); }
+void UnmakeCaptureBlack(Move move) { UnmakeCapture<1>(move); }
+
+int (*MakeWhite)(int inCheck, Move move) = MakeWhiteFull;
+void (*UnmakeWhite)(Move move) = UnmakeWhiteFull;
+int (*MakeBlack)(int inCheck, Move move) = MakeBlackFull;
+void (*UnmakeBlack)(Move move) = UnmakeBlackFull;
+
+void SelectMakeRoutines() {
+    bool noCastling = whiteKingsideBlock != 0 && whiteQueensideBlock != 0 && blackKingsideBlock != 0 &&
+                      blackQueensideBlock != 0;
+    MakeWhite = noCastling ? MakeWhitePlain : MakeWhiteFull;
+    UnmakeWhite = noCastling ? UnmakeWhitePlain : UnmakeWhiteFull;
+    MakeBlack = noCastling ? MakeBlackPlain : MakeBlackFull;
+    UnmakeBlack = noCastling ? UnmakeBlackPlain : UnmakeBlackFull;
+}
+
+int GivesCheckWhite(Move move) { return GivesCheck<0>(move); }
+int GivesCheckBlack(Move move) { return GivesCheck<1>(move); }

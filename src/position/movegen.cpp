@@ -1,0 +1,264 @@
+#include "position/movegen.h"
+
+#include <initializer_list>
+
+#include "position/see.h"
+
+HistoryTable historyWhite;
+HistoryTable historyBlack;
+int32_t captureThreshold;
+
+namespace {
+
+// One template serves both colours. Black's full generator is White's with
+// every offset negated (Dir = -1), so both visit their men and directions in
+// mirrored order; the capture generators mirror only the pawn rules.
+template <int Side>
+struct SideTraits;
+
+template <>
+struct SideTraits<0> {
+    static constexpr int Dir = 1;  // White's forward is -10
+    static constexpr PieceCode Pawn = WhitePawn;
+    static constexpr int SeventhRank = 7;
+    static constexpr int SecondRank = 2;
+    static bool IsEnemy(PieceCode p) { return p > OffBoard; }
+    static int Exchange(Square from, Square to) { return StaticExchangeWhite(from, to); }
+    static int32_t (&History())[120][120] { return historyWhite; }
+    static int32_t KingsideBlock() { return whiteKingsideBlock; }
+    static int32_t QueensideBlock() { return whiteQueensideBlock; }
+    static Square KingSquare() { return whiteKingSquare; }
+    static constexpr Square KingHome = E1;
+};
+
+template <>
+struct SideTraits<1> {
+    static constexpr int Dir = -1;
+    static constexpr PieceCode Pawn = BlackPawn;
+    static constexpr int SeventhRank = 2;
+    static constexpr int SecondRank = 7;
+    static bool IsEnemy(PieceCode p) { return p < Empty; }
+    static int Exchange(Square from, Square to) { return StaticExchangeBlack(from, to); }
+    static int32_t (&History())[120][120] { return historyBlack; }
+    static int32_t KingsideBlock() { return blackKingsideBlock; }
+    static int32_t QueensideBlock() { return blackQueensideBlock; }
+    static Square KingSquare() { return blackKingSquare; }
+    static constexpr Square KingHome = E8;
+};
+
+// Offsets of White's full generator, in the order they are visited.
+constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr int BishopSteps[4] = {-11, -9, 9, 11};
+constexpr int RookSteps[4] = {-10, -1, 1, 10};
+constexpr int QueenSteps[8] = {-11, -9, -10, -1, 9, 11, 1, 10};
+constexpr int KingSteps[8] = {11, 10, 9, 1, -1, -9, -10, -11};
+
+// The capture generators use these for both colours.
+constexpr int CaptureQueenSteps[8] = {-11, -9, 9, 11, -10, -1, 1, 10};
+constexpr int CaptureKingSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
+
+inline void Put(MoveEntry*& list, Move move, int32_t score) {
+    list->move = move;
+    list->score = score;
+    ++list;
+}
+
+// A capture by a knight, bishop, rook, queen or king: losing captures keep
+// their negative exchange value and fall below the quiet moves.
+template <int Side>
+inline void PutPieceCapture(MoveEntry*& list, Square from, Square to, PieceCode victim) {
+    int value = SideTraits<Side>::Exchange(from, to);
+    Put(list, MakeMoveWord(from, to, victim, 0), value >= 0 ? ScoreGoodCapture + value : value);
+}
+
+template <int Side>
+inline void Step(MoveEntry*& list, Square from, Square to) {
+    using T = SideTraits<Side>;
+    PieceCode p = board[to].piece;
+    if (p == Empty)
+        Put(list, MakeMoveWord(from, to, Empty, 0), T::History()[from][to]);
+    else if (T::IsEnemy(p))
+        PutPieceCapture<Side>(list, from, to, p);
+}
+
+template <int Side>
+inline void Slide(MoveEntry*& list, Square from, int step) {
+    using T = SideTraits<Side>;
+    Square to = from + step;
+    PieceCode p;
+    while ((p = board[to].piece) == Empty) {
+        Put(list, MakeMoveWord(from, to, Empty, 0), T::History()[from][to]);
+        to += step;
+    }
+    if (T::IsEnemy(p)) PutPieceCapture<Side>(list, from, to, p);
+}
+
+// Four promotions in the order queen, rook, bishop, knight.
+template <int Side>
+inline void PutPromotions(MoveEntry*& list, Square from, Square to, PieceCode victim, int32_t base) {
+    const PieceCode queen = Side == 0 ? WhiteQueen : BlackQueen;
+    for (int k = 0; k < 4; ++k)
+        Put(list, MakeMoveWord(from, to, victim, PromotionFlags(queen - k)), base + 3 - k);
+}
+
+template <int Side>
+MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
+    using T = SideTraits<Side>;
+    constexpr int D = T::Dir;
+    constexpr PieceCode Pawn = T::Pawn;
+    const int32_t(&history)[120][120] = T::History();
+
+    // Castling: the counters vouch for king and rook; the path's attacks are
+    // tested when the move is made.
+    if (!inCheck) {
+        constexpr Square K = T::KingHome;
+        if (T::KingsideBlock() == 0 && board[K + 1].piece == Empty && board[K + 2].piece == Empty)
+            Put(list, MakeMoveWord(K, K + 2, Empty, MoveCastling), history[K][K + 2] + ScoreKingsideCastling);
+        if (T::QueensideBlock() == 0 && board[K - 1].piece == Empty && board[K - 2].piece == Empty &&
+            board[K - 3].piece == Empty)
+            Put(list, MakeMoveWord(K, K - 2, Empty, MoveCastling), history[K][K - 2] + ScoreQueensideCastling);
+    }
+
+    if (ep != 0) {
+        if (board[ep + 9 * D].piece == Pawn)
+            Put(list, MakeMoveWord(ep + 9 * D, ep, BlackPawn, MoveEnPassant), ScoreEnPassant);
+        if (board[ep + 11 * D].piece == Pawn)
+            Put(list, MakeMoveWord(ep + 11 * D, ep, BlackPawn, MoveEnPassant), ScoreEnPassant);
+    }
+
+    const int32_t* pawns = pieceLists[Pawn];
+    for (int i = pawns[0]; i >= 1; --i) {
+        Square s = pawns[i];
+        bool promoting = RankOf[s] == T::SeventhRank;
+        for (int c : {9, 11}) {
+            Square t = s - c * D;
+            PieceCode victim = board[t].piece;
+            if (!T::IsEnemy(victim)) continue;
+            if (promoting)
+                PutPromotions<Side>(list, s, t, victim, ScoreCapturePromotion);
+            else
+                Put(list, MakeMoveWord(s, t, victim, 0), ScoreGoodCapture + T::Exchange(s, t));
+        }
+        Square t = s - 10 * D;
+        if (board[t].piece == Empty) {
+            if (promoting) {
+                PutPromotions<Side>(list, s, t, Empty, ScoreAdvancePromotion);
+            } else {
+                Put(list, MakeMoveWord(s, t, Empty, 0), history[s][t]);
+                if (RankOf[s] == T::SecondRank && board[t - 10 * D].piece == Empty)
+                    Put(list, MakeMoveWord(s, t - 10 * D, Empty, MoveDoublePush), history[s][t - 10 * D]);
+            }
+        }
+    }
+
+    const int32_t* knights = pieceLists[Pawn + 1];
+    for (int i = knights[0]; i >= 1; --i) {
+        Square s = knights[i];
+        for (int step : KnightSteps) Step<Side>(list, s, s + step * D);
+    }
+    const int32_t* bishops = pieceLists[Pawn + 2];
+    for (int i = bishops[0]; i >= 1; --i) {
+        Square s = bishops[i];
+        for (int step : BishopSteps) Slide<Side>(list, s, step * D);
+    }
+    const int32_t* rooks = pieceLists[Pawn + 3];
+    for (int i = rooks[0]; i >= 1; --i) {
+        Square s = rooks[i];
+        for (int step : RookSteps) Slide<Side>(list, s, step * D);
+    }
+    const int32_t* queens = pieceLists[Pawn + 4];
+    for (int i = queens[0]; i >= 1; --i) {
+        Square s = queens[i];
+        for (int step : QueenSteps) Slide<Side>(list, s, step * D);
+    }
+    Square k = T::KingSquare();
+    for (int step : KingSteps) Step<Side>(list, k, k + step * D);
+    return list;
+}
+
+// A capture that passes the threshold on the victim's value (the cheap test)
+// and then on its exchange value.
+template <int Side>
+inline void CaptureTarget(MoveEntry*& list, Square from, Square to, PieceCode victim) {
+    if (PieceValue[victim] < captureThreshold) return;
+    int value = SideTraits<Side>::Exchange(from, to);
+    if (value >= captureThreshold) Put(list, MakeMoveWord(from, to, victim, 0), value);
+}
+
+template <int Side>
+inline void CaptureStep(MoveEntry*& list, Square from, Square to) {
+    PieceCode p = board[to].piece;
+    if (SideTraits<Side>::IsEnemy(p)) CaptureTarget<Side>(list, from, to, p);
+}
+
+template <int Side>
+inline void CaptureSlide(MoveEntry*& list, Square from, int step) {
+    Square to = from + step;
+    while (board[to].piece == Empty) to += step;
+    CaptureStep<Side>(list, from, to);
+}
+
+template <int Side>
+MoveEntry* GenerateCaptures(MoveEntry* list) {
+    using T = SideTraits<Side>;
+    constexpr int D = T::Dir;
+    constexpr PieceCode Pawn = T::Pawn;
+    const uint32_t queenPromotion = PromotionFlags(Side == 0 ? WhiteQueen : BlackQueen);
+
+    const int32_t* pawns = pieceLists[Pawn];
+    for (int i = pawns[0]; i >= 1; --i) {
+        Square s = pawns[i];
+        if (RankOf[s] == T::SeventhRank) {
+            for (int c : {9, 11}) {
+                Square t = s - c * D;
+                PieceCode victim = board[t].piece;
+                if (T::IsEnemy(victim)) Put(list, MakeMoveWord(s, t, victim, queenPromotion), ScoreCapturePromotion);
+            }
+            Square t = s - 10 * D;
+            if (board[t].piece == Empty) Put(list, MakeMoveWord(s, t, Empty, queenPromotion), ScoreAdvancePromotion);
+        } else {
+            for (int c : {9, 11}) {
+                Square t = s - c * D;
+                PieceCode victim = board[t].piece;
+                if (!T::IsEnemy(victim)) continue;
+                int value = T::Exchange(s, t);
+                if (value >= captureThreshold) Put(list, MakeMoveWord(s, t, victim, 0), value);
+            }
+        }
+    }
+
+    const int32_t* knights = pieceLists[Pawn + 1];
+    for (int i = knights[0]; i >= 1; --i) {
+        Square s = knights[i];
+        for (int step : KnightSteps) CaptureStep<Side>(list, s, s + step);
+    }
+    const int32_t* bishops = pieceLists[Pawn + 2];
+    for (int i = bishops[0]; i >= 1; --i) {
+        Square s = bishops[i];
+        for (int step : BishopSteps) CaptureSlide<Side>(list, s, step);
+    }
+    const int32_t* rooks = pieceLists[Pawn + 3];
+    for (int i = rooks[0]; i >= 1; --i) {
+        Square s = rooks[i];
+        for (int step : RookSteps) CaptureSlide<Side>(list, s, step);
+    }
+    const int32_t* queens = pieceLists[Pawn + 4];
+    for (int i = queens[0]; i >= 1; --i) {
+        Square s = queens[i];
+        for (int step : CaptureQueenSteps) CaptureSlide<Side>(list, s, step);
+    }
+    Square k = T::KingSquare();
+    for (int step : CaptureKingSteps) CaptureStep<Side>(list, k, k + step);
+    return list;
+}
+
+}  // namespace
+
+MoveEntry* GenerateMovesWhite(MoveEntry* list, int inCheck, int epSquare) {
+    return GenerateMoves<0>(list, inCheck, epSquare);
+}
+MoveEntry* GenerateMovesBlack(MoveEntry* list, int inCheck, int epSquare) {
+    return GenerateMoves<1>(list, inCheck, epSquare);
+}
+MoveEntry* GenerateCapturesWhite(MoveEntry* list) { return GenerateCaptures<0>(list); }
+MoveEntry* GenerateCapturesBlack(MoveEntry* list) { return GenerateCaptures<1>(list); }

@@ -1,0 +1,159 @@
+#include "position/see.h"
+
+namespace {
+
+enum : uint8_t { RankFileLine = 0, DiagonalLine = 1, NoLine = 2 };
+
+struct AttackerEntry {
+    int16_t value;     // PieceValue of the attacker
+    uint8_t lineKind;  // RankFileLine, DiagonalLine or NoLine (knights)
+    uint8_t square;
+    int8_t step;       // from the target square toward the attacker
+};
+
+// Every man enters at most one list at most once, and a side has at most 16.
+AttackerEntry whiteAttackers[16];
+AttackerEntry blackAttackers[16];
+int whiteAttackerCount;
+int blackAttackerCount;
+
+const int KnightOffsets[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+
+inline void Append(PieceCode piece, uint8_t lineKind, Square square, int step) {
+    AttackerEntry entry;
+    entry.value = static_cast<int16_t>(PieceValue[piece]);
+    entry.lineKind = lineKind;
+    entry.square = static_cast<uint8_t>(square);
+    entry.step = static_cast<int8_t>(step);
+    if (piece < Empty)
+        whiteAttackers[whiteAttackerCount++] = entry;
+    else
+        blackAttackers[blackAttackerCount++] = entry;
+}
+
+inline bool IsRookOrQueen(PieceCode p) {
+    return p == WhiteRook || p == WhiteQueen || p == BlackRook || p == BlackQueen;
+}
+inline bool IsBishopOrQueen(PieceCode p) {
+    return p == WhiteBishop || p == WhiteQueen || p == BlackBishop || p == BlackQueen;
+}
+
+// The first man beyond square along step, if it is a slider of the line's kind.
+inline void AppendSliderBeyond(Square square, int step, uint8_t lineKind) {
+    Square s = square + step;
+    while (board[s].piece == Empty) s += step;
+    PieceCode p = board[s].piece;
+    if (lineKind == RankFileLine ? IsRookOrQueen(p) : IsBishopOrQueen(p)) Append(p, lineKind, s, step);
+}
+
+// A diagonal from the target; adjacentPawn is the pawn code that attacks the
+// target from the adjacent square of this diagonal.
+inline void CollectDiagonal(Square to, int step, PieceCode adjacentPawn) {
+    Square s = to + step;
+    PieceCode p = board[s].piece;
+    if (p == Empty) {
+        AppendSliderBeyond(s, step, DiagonalLine);
+    } else if (p == adjacentPawn || IsBishopOrQueen(p) || p == WhiteKing || p == BlackKing) {
+        Append(p, DiagonalLine, s, step);
+    }
+}
+
+// Both attacker lists of the target square, the capturing man left out.
+void CollectAttackers(Square from, Square to) {
+    PieceCode mover = board[from].piece;
+    board[from].piece = Empty;  // men behind the mover attack directly
+    whiteAttackerCount = 0;
+    blackAttackerCount = 0;
+
+    for (int offset : KnightOffsets) {
+        Square s = to + offset;
+        PieceCode p = board[s].piece;
+        if (p == WhiteKnight || p == BlackKnight) Append(p, NoLine, s, 0);
+    }
+
+    static const int StraightSteps[4] = {10, -10, 1, -1};
+    for (int step : StraightSteps) {
+        Square s = to + step;
+        PieceCode p = board[s].piece;
+        if (p == Empty) {
+            AppendSliderBeyond(s, step, RankFileLine);
+        } else if (IsRookOrQueen(p) || p == WhiteKing || p == BlackKing) {
+            Append(p, RankFileLine, s, step);
+        }
+    }
+
+    // Toward rank 1 a white pawn attacks the target, toward rank 8 a black one.
+    CollectDiagonal(to, 11, WhitePawn);
+    CollectDiagonal(to, 9, WhitePawn);
+    CollectDiagonal(to, -11, BlackPawn);
+    CollectDiagonal(to, -9, BlackPawn);
+
+    board[from].piece = mover;
+}
+
+// Brings the cheapest of entries i.. to position i (the earliest on equal
+// values), uncovers the line behind it and returns its value.
+inline int TakeCheapest(AttackerEntry* list, int count, int i) {
+    int best = i;
+    for (int j = i + 1; j < count; ++j)
+        if (list[j].value < list[best].value) best = j;
+    AttackerEntry used = list[best];
+    list[best] = list[i];
+    list[i] = used;
+    if (used.lineKind != NoLine) AppendSliderBeyond(used.square, used.step, used.lineKind);
+    return used.value;
+}
+
+}  // namespace
+
+int StaticExchangeWhite(Square from, Square to) {
+    CollectAttackers(from, to);
+    int captured = PieceValue[board[to].piece];
+    if (blackAttackerCount == 0) return captured;
+
+    int lo = -15000;  // the best result White is already sure of
+    int hi = captured;  // the best result Black has not yet ruled out
+    int cur = captured - PieceValue[board[from].piece];
+    int i = 0;
+    for (;;) {
+        if (cur > lo) {
+            lo = cur;
+            if (cur > hi) return hi;
+        }
+        cur += TakeCheapest(blackAttackers, blackAttackerCount, i);
+        if (i >= whiteAttackerCount) return lo;
+        if (cur < hi) {
+            hi = cur;
+            if (cur < lo) return lo;
+        }
+        cur -= TakeCheapest(whiteAttackers, whiteAttackerCount, i);
+        ++i;
+        if (i >= blackAttackerCount) return hi;
+    }
+}
+
+int StaticExchangeBlack(Square from, Square to) {
+    CollectAttackers(from, to);
+    int captured = PieceValue[board[to].piece];
+    if (whiteAttackerCount == 0) return captured;
+
+    int lo = -15000;  // the best result Black is already sure of
+    int hi = captured;  // the best result White has not yet ruled out
+    int cur = captured - PieceValue[board[from].piece];
+    int i = 0;
+    for (;;) {
+        if (cur > lo) {
+            lo = cur;
+            if (cur > hi) return hi;
+        }
+        cur += TakeCheapest(whiteAttackers, whiteAttackerCount, i);
+        if (i >= blackAttackerCount) return lo;
+        if (cur < hi) {
+            hi = cur;
+            if (cur < lo) return lo;
+        }
+        cur -= TakeCheapest(blackAttackers, blackAttackerCount, i);
+        ++i;
+        if (i >= whiteAttackerCount) return hi;
+    }
+}
