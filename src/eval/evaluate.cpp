@@ -25,6 +25,29 @@ inline int Count(PieceCode p) { return pieceLists[p][0]; }
 
 }  // namespace
 
+Score EvaluateMaterial() {
+    int32_t balance = materialBalance;
+    if (whitePieceWeight >= 4 || blackPieceWeight >= 4) {
+        const int minorsW = Count(WhiteKnight) + Count(WhiteBishop);
+        const int minorsB = Count(BlackKnight) + Count(BlackBishop);
+        if (minorsW != minorsB) {
+            const int rookDiff = Count(WhiteRook) - Count(BlackRook);
+            if (rookDiff == 1 && minorsB - minorsW == 2) balance -= RookForTwoMinors;
+            if (rookDiff == -1 && minorsW - minorsB == 2) balance += RookForTwoMinors;
+        }
+    }
+    return balance;
+}
+
+Score EvaluateTrappedBishops() {
+    int32_t score = 0;
+    if (board[A7].piece == WhiteBishop && board[B6].piece == BlackPawn) score -= TrappedBishop;
+    if (board[H7].piece == WhiteBishop && board[G6].piece == BlackPawn) score -= TrappedBishop;
+    if (board[A2].piece == BlackBishop && board[B3].piece == WhitePawn) score += TrappedBishop;
+    if (board[H2].piece == BlackBishop && board[G3].piece == WhitePawn) score += TrappedBishop;
+    return score;
+}
+
 Score Evaluate(int side, Score alpha, Score beta) {
     (void)alpha;  // the window is accepted but not used
     (void)beta;
@@ -38,16 +61,7 @@ Score Evaluate(int side, Score alpha, Score beta) {
     }
 
     // 2. Material, with a rook against two minor pieces.
-    int32_t balance = materialBalance;
-    if (whitePieceWeight >= 4 || blackPieceWeight >= 4) {
-        const int minorsW = Count(WhiteKnight) + Count(WhiteBishop);
-        const int minorsB = Count(BlackKnight) + Count(BlackBishop);
-        if (minorsW != minorsB) {
-            const int rookDiff = Count(WhiteRook) - Count(BlackRook);
-            if (rookDiff == 1 && minorsB - minorsW == 2) balance -= RookForTwoMinors;
-            if (rookDiff == -1 && minorsW - minorsB == 2) balance += RookForTwoMinors;
-        }
-    }
+    const int32_t balance = EvaluateMaterial();
 
     int32_t score;
     if (Count(WhitePawn) == 0 && Count(BlackPawn) == 0) {
@@ -67,10 +81,7 @@ Score Evaluate(int side, Score alpha, Score beta) {
         }
 
         // 6. Trapped bishops.
-        if (board[A7].piece == WhiteBishop && board[B6].piece == BlackPawn) score -= TrappedBishop;
-        if (board[H7].piece == WhiteBishop && board[G6].piece == BlackPawn) score -= TrappedBishop;
-        if (board[A2].piece == BlackBishop && board[B3].piece == WhitePawn) score += TrappedBishop;
-        if (board[H2].piece == BlackBishop && board[G3].piece == WhitePawn) score += TrappedBishop;
+        score += EvaluateTrappedBishops();
 
         // 7. Castling and development while castling rights counted at the root.
         if (rootCastlingRightsWhite != 0) score += EvaluateCastlingWhite();

@@ -12,6 +12,12 @@
 // used: every window gives the same value.
 Score Evaluate(int side, Score alpha, Score beta);
 
+// Material balance with the correction for a rook against two minor pieces.
+Score EvaluateMaterial();
+// A bishop on a7 or h7 shut in by an enemy pawn on b6 or g6 (and the Black
+// twins on a2/h2 with b3/g3), White's view.
+Score EvaluateTrappedBishops();
+
 // Number of castling rights (0..2) each side held when the current search
 // started; set by the root search and the test suite, 0 until then. They
 // decide whether the castling terms are computed.
