@@ -32,13 +32,19 @@ int32_t MovesPerPeriod() {
 
 // The three limits from the current clock and level (no fixed-time case).
 void ComputeLimits() {
-    // Inputs that no interface sends (a negative clock or increment, a count of
-    // moves left outside the period) are brought into range first, so the
-    // limits come out of the usual formulas and never divide by zero.
+    // Inputs that no interface sends (a negative clock or increment, absurdly
+    // large values) are brought into range first, so the limits come out of
+    // the usual formulas without overflow or a division by zero.
     const int64_t clock = Clamp(control.timeLeft, 0, MaxClockCentiseconds);
     const int64_t increment = Clamp(control.levelIncrement, 0, MaxClockCentiseconds);
     const int64_t perPeriod = MovesPerPeriod();
-    const int64_t movesLeft = perPeriod == 0 ? 0 : Clamp(control.movesLeftInPeriod, 1, perPeriod);
+    // A count of moves left outside 1..period is taken as a fresh period,
+    // as the full-move count itself would reset it.
+    int64_t movesLeft = 0;
+    if (perPeriod != 0) {
+        movesLeft = control.movesLeftInPeriod;
+        if (movesLeft < 1 || movesLeft > perPeriod) movesLeft = perPeriod;
+    }
 
     const int64_t available = clock - ClockReserve;
     int64_t base;

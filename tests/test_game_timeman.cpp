@@ -1,0 +1,216 @@
+// Time limits, deadline tests and the full-move count of the time control.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "platform/clock.h"
+
+namespace {
+
+class TimeManagement : public ::testing::Test {
+protected:
+    void SetUp() override { control = ControlState(); }
+    void TearDown() override { control = ControlState(); }
+
+    void SetClock(int32_t clock, int32_t perPeriod, int32_t left, int32_t increment) {
+        control.timeLeft = clock;
+        control.levelMovesPerPeriod = perPeriod;
+        control.movesLeftInPeriod = left;
+        control.levelIncrement = increment;
+    }
+
+    static std::string Lines(int32_t t1, int32_t t2, int32_t t3) {
+        return "time1 = " + std::to_string(t1) + "\ntime2 = " + std::to_string(t2) +
+               "\ntime3 = " + std::to_string(t3) + "\n";
+    }
+
+    // Runs AllocateTime and returns what it printed.
+    static std::string Allocate() {
+        testing::internal::CaptureStdout();
+        AllocateTime();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+struct LimitRow {
+    int32_t clock, perPeriod, left, increment;
+    int32_t time1, time2, time3;
+};
+
+const LimitRow LimitTable[] = {
+    {30000, 40, 40, 0, 446, 2230, 4460},
+    {6000, 40, 10, 0, 275, 1375, 2750},
+    {3000, 40, 2, 0, 625, 1875, 1875},
+    {30000, 40, 1, 0, 29500, 29500, 29500},
+    {400, 40, 1, 0, -100, -100, -100},
+    {30000, 0, 0, 0, 446, 2230, 4460},
+    {12000, 0, 0, 1200, 774, 3870, 7740},
+    {1200, 0, 0, 0, 5, 25, 50},
+    {400, 0, 0, 0, 5, 5, 5},
+    {300000, 0, 0, 0, 4537, 22685, 45370},
+};
+
+TEST_F(TimeManagement, LimitsFollowClockAndLevel) {
+    for (const LimitRow& row : LimitTable) {
+        SCOPED_TRACE("clock " + std::to_string(row.clock) + " level " +
+                     std::to_string(row.perPeriod) + " left " + std::to_string(row.left) +
+                     " inc " + std::to_string(row.increment));
+        SetClock(row.clock, row.perPeriod, row.left, row.increment);
+        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
+        EXPECT_EQ(targetTime, row.time1);
+        EXPECT_EQ(softLimit, row.time2);
+        EXPECT_EQ(hardLimit, row.time3);
+    }
+}
+
+TEST_F(TimeManagement, ReallocateKeepsTheStamp) {
+    SetClock(30000, 0, 0, 0);
+    Allocate();
+    searchStart = 12345;
+    SetClock(12000, 0, 0, 1200);
+    testing::internal::CaptureStdout();
+    ReallocateTime();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Lines(774, 3870, 7740));
+    EXPECT_EQ(searchStart, 12345);
+    // The fixed-time case belongs to AllocateTime only.
+    control.fixedTime = true;
+    testing::internal::CaptureStdout();
+    ReallocateTime();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), Lines(774, 3870, 7740));
+}
+
+TEST_F(TimeManagement, FixedTimeUsesTheWholeClockSilently) {
+    SetClock(1000, 40, 10, 0);
+    control.fixedTime = true;
+    EXPECT_EQ(Allocate(), "");
+    EXPECT_EQ(targetTime, 1000);
+    EXPECT_EQ(softLimit, 1000);
+    EXPECT_EQ(hardLimit, 1000);
+}
+
+// Values no interface should send are taken into range: the limits come out as
+// for the nearest sensible input and stay positive.
+struct SenselessRow {
+    const char* what;
+    int32_t clock, perPeriod, left, increment;
+    int32_t time1, time2, time3;
+};
+
+const SenselessRow SenselessTable[] = {
+    {"negative moves per period is one period for the game", 30000, -5, -5, 0, 446, 2230, 4460},
+    {"negative moves per period, stray count left", 30000, -40, 7, 0, 446, 2230, 4460},
+    {"negative increment counts as none", 30000, 0, 0, -1000, 446, 2230, 4460},
+    {"negative clock is an empty clock", -100000, 0, 0, 0, 5, 5, 5},
+    {"INT_MIN clock is an empty clock", INT32_MIN, 0, 0, 0, 5, 5, 5},
+    {"no moves left in a period starts a fresh one", 30000, 40, 0, 0, 446, 2230, 4460},
+    {"negative moves left starts a fresh period", 6000, 10, -3, 0, 275, 1375, 2750},
+    {"more moves left than the period holds", 6000, 10, 500, 0, 275, 1375, 2750},
+};
+
+TEST_F(TimeManagement, SenselessInputsAreBroughtIntoRange) {
+    for (const SenselessRow& row : SenselessTable) {
+        SCOPED_TRACE(row.what);
+        SetClock(row.clock, row.perPeriod, row.left, row.increment);
+        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
+    }
+}
+
+TEST_F(TimeManagement, HugeClockAndIncrementDoNotOverflow) {
+    const int32_t huge[] = {INT32_MAX, 2000000000, 100000000};
+    for (int32_t clock : huge) {
+        for (int32_t increment : huge) {
+            SetClock(clock, 0, 0, increment);
+            Allocate();
+            EXPECT_GT(targetTime, 0);
+            EXPECT_GE(softLimit, targetTime);
+            EXPECT_GE(hardLimit, softLimit);
+            SetClock(clock, 40, 2, increment);
+            Allocate();
+            EXPECT_GT(targetTime, 0);
+            EXPECT_GE(hardLimit, softLimit);
+            EXPECT_GE(softLimit, targetTime);
+        }
+    }
+}
+
+TEST_F(TimeManagement, ElapsedTimeIsTakenModulo32Bits) {
+    SetClock(30000, 0, 0, 0);
+    Allocate();
+    EXPECT_GE(ElapsedCentiseconds(), 0);
+    EXPECT_LT(ElapsedCentiseconds(), 100);
+    const uint32_t now = static_cast<uint32_t>(ClockCentiseconds());
+    searchStart = static_cast<int32_t>(now - 250u);
+    EXPECT_GE(ElapsedCentiseconds(), 250);
+    EXPECT_LT(ElapsedCentiseconds(), 350);
+}
+
+TEST_F(TimeManagement, ClockReadingsAdvanceTogether) {
+    const int64_t before = CalendarSeconds();
+    EXPECT_GT(before, 1600000000);  // after September 2020
+    const int32_t a = ClockCentiseconds();
+    const int32_t b = ClockCentiseconds();
+    const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
+    EXPECT_GE(d, 0);
+    EXPECT_LT(d, 100);
+}
+
+TEST_F(TimeManagement, DeadlineTests) {
+    const uint32_t now = static_cast<uint32_t>(ClockCentiseconds());
+    searchStart = static_cast<int32_t>(now - 1000u);  // ten seconds ago
+    targetTime = 500;
+    softLimit = 3000;
+    hardLimit = 800;
+    EXPECT_TRUE(TargetTimeUsed());
+    EXPECT_TRUE(TimeLimitReached(true));
+    EXPECT_FALSE(TimeLimitReached(false));
+    targetTime = 100000;
+    EXPECT_FALSE(TargetTimeUsed());
+
+    // A fixed-time search only knows the soft limit.
+    control.fixedTime = true;
+    EXPECT_FALSE(TimeLimitReached(true));
+    softLimit = 500;
+    EXPECT_TRUE(TimeLimitReached(true));
+    control.fixedTime = false;
+
+    targetTime = 0;
+    softLimit = hardLimit = 0;
+    control.analyzeMode = true;
+    EXPECT_FALSE(TargetTimeUsed());
+    EXPECT_FALSE(TimeLimitReached(true));
+    EXPECT_FALSE(TimeLimitReached(false));
+    control.analyzeMode = false;
+    control.ponderSearch = true;
+    EXPECT_FALSE(TargetTimeUsed());
+    EXPECT_FALSE(TimeLimitReached(true));
+    EXPECT_FALSE(TimeLimitReached(false));
+}
+
+TEST_F(TimeManagement, FullMovesRunThroughThePeriod) {
+    SetClock(30000, 40, 40, 0);
+    for (int move = 1; move < 40; ++move) {
+        CountFullMove();
+        EXPECT_EQ(control.movesLeftInPeriod, 40 - move);
+    }
+    CountFullMove();
+    EXPECT_EQ(control.movesLeftInPeriod, 40);  // a new period begins
+    UncountFullMove();
+    EXPECT_EQ(control.movesLeftInPeriod, 1);
+    UncountFullMove();
+    EXPECT_EQ(control.movesLeftInPeriod, 2);
+}
+
+TEST_F(TimeManagement, FullMovesDoNotCountWithoutAPeriod) {
+    for (int32_t perPeriod : {0, -5}) {
+        SetClock(30000, perPeriod, 7, 0);
+        CountFullMove();
+        UncountFullMove();
+        UncountFullMove();
+        EXPECT_EQ(control.movesLeftInPeriod, 7);
+    }
+}
+
+}  // namespace
