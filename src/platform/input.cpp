@@ -1,0 +1,126 @@
+#include "platform/input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes read from descriptor 0 and not yet consumed: buffer[head..tail).
+char buffer[65536];
+int head = 0;
+int tail = 0;
+bool endOfInput = false;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Reads what descriptor 0 offers (blocking) into the buffer. Returns false at
+// the end of input (or on a read error), after which nothing more comes.
+bool FillBuffer() {
+    if (endOfInput) return false;
+    if (head == tail) head = tail = 0;
+    if (tail == static_cast<int>(sizeof buffer)) {
+        std::memmove(buffer, buffer + head, static_cast<size_t>(tail - head));
+        tail -= head;
+        head = 0;
+        // Still full: only UnreadInputWaiting reads ahead, and it does so only
+        // while everything buffered is blank; keep just the last blank.
+        if (tail == static_cast<int>(sizeof buffer)) {
+            buffer[0] = buffer[tail - 1];
+            tail = 1;
+        }
+    }
+    for (;;) {
+        ssize_t n = read(0, buffer + tail, sizeof buffer - static_cast<size_t>(tail));
+        if (n > 0) {
+            tail += static_cast<int>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        endOfInput = true;
+        return false;
+    }
+}
+
+// The input has ended while a word was wanted: end the program as "quit" does.
+[[noreturn]] void EndOfInput() {
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// Next byte without consuming it; -1 at the end of input.
+int PeekByte() {
+    if (head == tail && !FillBuffer()) return -1;
+    return static_cast<unsigned char>(buffer[head]);
+}
+
+}  // namespace
+
+bool ReadWord(char* word, int size) {
+    int c;
+    while ((c = PeekByte()) != -1 && IsBlank(static_cast<char>(c))) ++head;
+    if (c == -1) EndOfInput();
+    int length = 0;
+    while ((c = PeekByte()) != -1 && !IsBlank(static_cast<char>(c))) {
+        if (length < size - 1) word[length++] = static_cast<char>(c);
+        ++head;  // the part of an over-long word that does not fit is dropped
+    }
+    if (size > 0) word[length] = 0;
+    return true;
+}
+
+bool ReadNumber(int32_t& value) {
+    char word[100];
+    ReadWord(word, sizeof word);
+    value = 0;
+    const char* p = word;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == 0) return false;
+    int64_t magnitude = 0;
+    for (; *p != 0; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > 2147483648LL) return false;
+    }
+    if (!negative && magnitude > 2147483647LL) return false;
+    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+void ReadRestOfLine(char* line, int size) {
+    int length = 0;
+    int c;
+    while ((c = PeekByte()) != -1) {
+        ++head;
+        if (c == '\n') break;
+        if (length < size - 1) line[length++] = static_cast<char>(c);
+    }
+    if (size > 0) line[length] = 0;
+}
+
+int UnreadInputWaiting() {
+    for (int i = head; i < tail; ++i)
+        if (!IsBlank(buffer[i])) return 1;
+    if (endOfInput) return 1;  // the next read ends the program; stop what is running
+    struct stat info;
+    if (fstat(0, &info) == 0 && S_ISREG(info.st_mode)) return 1;
+    struct pollfd watch = {0, POLLIN, 0};
+    if (poll(&watch, 1, 0) <= 0 || (watch.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return 0;
+    // Bytes (or the end) are there: take them in, so that a lone line end is not
+    // mistaken for a command. read() does not block after poll() said readable.
+    if (!FillBuffer()) return 1;
+    for (int i = head; i < tail; ++i)
+        if (!IsBlank(buffer[i])) return 1;
+    return 0;
+}
+
+void ResetInputForTests() {
+    head = tail = 0;
+    endOfInput = false;
+}

@@ -1,0 +1,155 @@
+// The engine's own standard-input reader, fed through a pipe on descriptor 0.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/input.h"
+
+namespace {
+
+// Puts a fresh pipe on descriptor 0; the test writes into writeEnd.
+class InputPipe : public ::testing::Test {
+protected:
+    int writeEnd = -1;
+    int savedStdin = -1;
+
+    void SetUp() override {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        savedStdin = dup(0);
+        dup2(fds[0], 0);
+        close(fds[0]);
+        writeEnd = fds[1];
+        ResetInputForTests();
+    }
+    void TearDown() override {
+        if (writeEnd >= 0) close(writeEnd);
+        dup2(savedStdin, 0);
+        close(savedStdin);
+        ResetInputForTests();
+    }
+    void Feed(const std::string& text) {
+        ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    std::string Word(int size = 100) {
+        char buffer[200];
+        EXPECT_TRUE(ReadWord(buffer, size));
+        return buffer;
+    }
+};
+
+TEST_F(InputPipe, WordsAreSplitOnAnyWhitespace) {
+    Feed("  new\tgo\r\n\n e2e4   quit\n");
+    EXPECT_EQ(Word(), "new");
+    EXPECT_EQ(Word(), "go");
+    EXPECT_EQ(Word(), "e2e4");
+    EXPECT_EQ(Word(), "quit");
+}
+
+TEST_F(InputPipe, OverLongWordIsCutAndItsRestDropped) {
+    Feed(std::string(150, 'x') + " next\n");
+    std::string first = Word(100);
+    EXPECT_EQ(first, std::string(99, 'x'));
+    EXPECT_EQ(Word(), "next");
+}
+
+struct NumberCase {
+    const char* text;
+    bool ok;
+    int32_t value;
+};
+
+TEST_F(InputPipe, NumbersAndWordsThatAreNoNumbers) {
+    const NumberCase cases[] = {
+        {"40", true, 40},          {"-7", true, -7},        {"+12", true, 12},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},  {"abc", false, 0},       {"12abc", false, 0},
+        {"-", false, 0},           {"3.5", false, 0},
+    };
+    std::string all;
+    for (const NumberCase& c : cases) all += std::string(c.text) + " ";
+    Feed(all + "after\n");
+    for (const NumberCase& c : cases) {
+        int32_t value = 99;
+        EXPECT_EQ(ReadNumber(value), c.ok) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    // A bad number is consumed whole and does not stick.
+    EXPECT_EQ(Word(), "after");
+}
+
+TEST_F(InputPipe, RestOfLineIsDroppedUpToTheLineEnd) {
+    Feed("result 1/2-1/2 {a long comment " + std::string(300, 'c') + "}\nnext\n");
+    EXPECT_EQ(Word(), "result");
+    EXPECT_EQ(Word(), "1/2-1/2");
+    char rest[100];
+    ReadRestOfLine(rest, sizeof rest);
+    EXPECT_EQ(std::strlen(rest), 99u);
+    EXPECT_EQ(std::string(rest, 10), " {a long c");
+    EXPECT_EQ(Word(), "next");
+}
+
+TEST_F(InputPipe, RestOfAnEmptyLine) {
+    Feed("word\nnext\n");
+    EXPECT_EQ(Word(), "word");
+    char rest[100];
+    ReadRestOfLine(rest, sizeof rest);
+    EXPECT_STREQ(rest, "");
+    EXPECT_EQ(Word(), "next");
+}
+
+TEST_F(InputPipe, WaitingInputIsSeenWithoutBlocking) {
+    EXPECT_EQ(UnreadInputWaiting(), 0);
+    Feed("\n \n");
+    EXPECT_EQ(UnreadInputWaiting(), 0) << "blank lines are no input";
+    Feed("stop\n");
+    EXPECT_NE(UnreadInputWaiting(), 0);
+    EXPECT_EQ(Word(), "stop");
+    EXPECT_EQ(UnreadInputWaiting(), 0);
+    Feed("a b\n");
+    EXPECT_EQ(Word(), "a");
+    EXPECT_NE(UnreadInputWaiting(), 0) << "a word already in our buffer";
+    EXPECT_EQ(Word(), "b");
+}
+
+TEST_F(InputPipe, ClosedInputCountsAsWaiting) {
+    close(writeEnd);
+    writeEnd = -1;
+    EXPECT_NE(UnreadInputWaiting(), 0);
+}
+
+TEST_F(InputPipe, EndOfInputEndsTheProgramWithCodeZero) {
+    Feed("last");
+    close(writeEnd);
+    writeEnd = -1;
+    EXPECT_EQ(Word(), "last");
+    char buffer[100];
+    EXPECT_EXIT(ReadWord(buffer, sizeof buffer), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(InputFile, RegularFileIsAlwaysWaiting) {
+    char path[] = "/tmp/tarnsel_input_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "go\n", 3), 3);
+    lseek(fd, 0, SEEK_SET);
+    int saved = dup(0);
+    dup2(fd, 0);
+    ResetInputForTests();
+    EXPECT_NE(UnreadInputWaiting(), 0);
+    char word[100];
+    ReadWord(word, sizeof word);
+    EXPECT_STREQ(word, "go");
+    EXPECT_NE(UnreadInputWaiting(), 0);
+    dup2(saved, 0);
+    close(saved);
+    close(fd);
+    unlink(path);
+    ResetInputForTests();
+}
+
+}  // namespace
