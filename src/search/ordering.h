@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "position/movegen.h"
 #include "position/position.h"
 
 struct BestMovePair {
@@ -37,9 +38,11 @@ void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply);
 void PickBestMove(MoveEntry* first, MoveEntry* end);
 void SortMoves(MoveEntry* first, MoveEntry* end);
 void RecordBestMove(BestMovePair& pair, Move move);
-// Adds amount to the counter of the move's from- and to-square, saturating
-// at the largest 32-bit value so that long searches cannot wrap it negative.
-void CreditHistory(int32_t (*table)[120], Move move, int32_t amount);
+// Adds amount to the counter of the move's from- and to-square. The counter
+// saturates at HistoryLimit, so that neither it nor the generators' castling
+// score (history + 10000) can wrap around in a very long search.
+constexpr int32_t HistoryLimit = 2147483647 - 10000;
+void CreditHistory(HistoryTable& table, Move move, int32_t amount);
 
 // Zeroes both best-move tables.
 void ClearBestMoveTables();

@@ -1,0 +1,75 @@
+// Move ordering: best-move and principal-variation bonuses, selection and sort.
+#include "search/ordering.h"
+
+#include <cstring>
+
+#include "search/transposition.h"
+
+BestMovePair* bestMovesWhite = nullptr;
+BestMovePair* bestMovesBlack = nullptr;
+Move PvTable[PvRows][PvRowLength];
+bool followPv = false;
+
+static inline void OrderMoves(const BestMovePair& pair, MoveEntry* first, MoveEntry* end, int ply) {
+    for (MoveEntry* e = first; e < end; ++e) {
+        if (e->move == pair.latest) e->score = LatestBestScore;
+        else if (e->move == pair.older) e->score = OlderBestScore;
+    }
+    if (!followPv) return;
+    // Walk down the previous iteration's line: its move of this ply goes first.
+    const Move expected = PrincipalVariation[ply];
+    for (MoveEntry* e = first; e < end; ++e) {
+        if (e->move == expected) {
+            e->score = PvMoveScore;
+            return;
+        }
+    }
+    followPv = false;
+}
+
+void OrderMovesWhite(MoveEntry* first, MoveEntry* end, int ply) {
+    OrderMoves(bestMovesWhite[hashKey], first, end, ply);
+}
+
+void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply) {
+    OrderMoves(bestMovesBlack[hashKey], first, end, ply);
+}
+
+void PickBestMove(MoveEntry* first, MoveEntry* end) {
+    MoveEntry* best = first;
+    for (MoveEntry* e = first + 1; e < end; ++e)
+        if (e->score > best->score) best = e;
+    const MoveEntry t = *best;
+    *best = *first;
+    *first = t;
+}
+
+void SortMoves(MoveEntry* first, MoveEntry* end) {
+    for (MoveEntry* i = first; i < end; ++i) {
+        for (MoveEntry* j = end - 1; j > i; --j) {
+            if (i->score < j->score) {
+                const MoveEntry t = *i;
+                *i = *j;
+                *j = t;
+            }
+        }
+    }
+}
+
+void RecordBestMove(BestMovePair& pair, Move move) {
+    if (pair.latest != move) {
+        pair.older = pair.latest;
+        pair.latest = move;
+    }
+}
+
+void CreditHistory(HistoryTable& table, Move move, int32_t amount) {
+    int32_t& counter = table[FromSquareOf(move)][ToSquareOf(move)];
+    counter = counter > HistoryLimit - amount ? HistoryLimit : counter + amount;
+}
+
+void ClearBestMoveTables() {
+    if (bestMovesWhite == nullptr) return;
+    std::memset(bestMovesWhite, 0, sizeof(BestMovePair) * transpositionEntries);
+    std::memset(bestMovesBlack, 0, sizeof(BestMovePair) * transpositionEntries);
+}

@@ -1,0 +1,139 @@
+// Transposition table and the allocation of the four hash-indexed tables.
+#include "search/transposition.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+#include "search/ordering.h"
+
+TranspositionEntry* transpositionWhite = nullptr;
+TranspositionEntry* transpositionBlack = nullptr;
+uint32_t transpositionEntries = 0;
+int indexBits = 0;
+
+// The hash key is 32 bits wide and the entry count must fit in 32 bits too.
+constexpr int MaxIndexBits = 31;
+
+uint32_t TranspositionEntriesFor(int hashMegabytes) {
+    // 64-bit arithmetic, so that a large Hash value cannot wrap to a tiny table.
+    const uint64_t bytes = hashMegabytes > 0 ? static_cast<uint64_t>(hashMegabytes) * 1048576u : 0;
+    uint64_t n = 32768;
+    // The four tables take 32 bytes per entry in all.
+    while (bytes > 32 * n - 8 && n < (uint64_t{1} << (MaxIndexBits + 1))) n *= 2;
+    return static_cast<uint32_t>(n / 2);
+}
+
+// Memory the machine has, 0 when unknown. A request above it cannot be
+// served: with an optimistic allocator it would only fail later, at the
+// first touch, instead of here.
+static uint64_t PhysicalMemoryBytes() {
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+#endif
+    return 0;
+}
+
+static void NotEnoughMemory() {
+    std::printf("Not enough memory\n");
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+void AllocateHash(int hashMegabytes) {
+    const uint32_t entries = TranspositionEntriesFor(hashMegabytes);
+    int bits = 0;
+    while ((uint64_t{1} << bits) < entries) ++bits;
+
+    std::free(transpositionWhite);
+    std::free(transpositionBlack);
+    std::free(bestMovesWhite);
+    std::free(bestMovesBlack);
+    transpositionWhite = transpositionBlack = nullptr;
+    bestMovesWhite = bestMovesBlack = nullptr;
+    transpositionEntries = 0;
+
+    const uint64_t tableBytes = static_cast<uint64_t>(entries) * 8;
+    const uint64_t physical = PhysicalMemoryBytes();
+    if (tableBytes > SIZE_MAX || (physical != 0 && 4 * tableBytes > physical)) NotEnoughMemory();
+    const size_t size = static_cast<size_t>(tableBytes);
+    transpositionWhite = static_cast<TranspositionEntry*>(std::malloc(size));
+    if (transpositionWhite == nullptr) NotEnoughMemory();
+    transpositionBlack = static_cast<TranspositionEntry*>(std::malloc(size));
+    if (transpositionBlack == nullptr) NotEnoughMemory();
+    bestMovesWhite = static_cast<BestMovePair*>(std::malloc(size));
+    if (bestMovesWhite == nullptr) NotEnoughMemory();
+    bestMovesBlack = static_cast<BestMovePair*>(std::malloc(size));
+    if (bestMovesBlack == nullptr) NotEnoughMemory();
+
+    transpositionEntries = entries;
+    indexBits = bits;
+    std::printf("Hash size %llu bytes\n", static_cast<unsigned long long>(32) * entries);
+    std::fflush(stdout);
+    FillKeyTables(indexBits);
+}
+
+void ClearTranspositionTables() {
+    if (transpositionWhite == nullptr) return;
+    std::memset(transpositionWhite, 0, sizeof(TranspositionEntry) * transpositionEntries);
+    std::memset(transpositionBlack, 0, sizeof(TranspositionEntry) * transpositionEntries);
+}
+
+// Mate scores are kept as distances from the node that stores them.
+static inline Score ScoreFromTable(Score s, int ply) {
+    if (s > 16383) return s + 1 - ply;
+    if (s < -16384) return s + ply - 1;
+    return s;
+}
+
+static inline Score ProbeEntry(const TranspositionEntry& e, int depth, Score& alpha, Score& beta, int ply) {
+    if (e.lock != hashLock || e.depth < depth) return NoTranspositionResult;
+    const Score s = ScoreFromTable(e.score, ply);
+    if (e.bound == ExactBound) return s;
+    if (e.bound == LowerBound) {
+        if (s >= beta) return s;
+        if (s > alpha) alpha = s;
+        return NoTranspositionResult;
+    }
+    if (e.bound == UpperBound) {
+        if (s <= alpha) return s;
+        if (s < beta) beta = s;
+    }
+    return NoTranspositionResult;
+}
+
+static inline void StoreEntry(TranspositionEntry& e, Score score, int depth, int bound, int ply) {
+    Score stored = score;
+    if (score > 16383) stored = score + ply - 1;
+    else if (score < -16384) stored = score - ply + 1;
+    // A bound near the edge of the score range, far below the root, would
+    // not fit the 16-bit field; the clamped value is a bound that still
+    // holds (nothing lies beyond an immediate mate).
+    if (stored > 32767) stored = 32767;
+    if (stored < -32767) stored = -32767;
+    e.lock = hashLock;
+    e.score = static_cast<int16_t>(stored);
+    e.depth = static_cast<int8_t>(depth);
+    e.bound = static_cast<uint8_t>(bound);
+}
+
+Score ProbeTranspositionWhite(int depth, Score& alpha, Score& beta, int ply) {
+    return ProbeEntry(transpositionWhite[hashKey], depth, alpha, beta, ply);
+}
+
+Score ProbeTranspositionBlack(int depth, Score& alpha, Score& beta, int ply) {
+    return ProbeEntry(transpositionBlack[hashKey], depth, alpha, beta, ply);
+}
+
+void StoreTranspositionWhite(Score score, int depth, int bound, int ply) {
+    StoreEntry(transpositionWhite[hashKey], score, depth, bound, ply);
+}
+
+void StoreTranspositionBlack(Score score, int depth, int bound, int ply) {
+    StoreEntry(transpositionBlack[hashKey], score, depth, bound, ply);
+}
