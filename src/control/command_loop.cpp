@@ -1,9 +1,254 @@
+// The program's spine: the xboard handshake, the start-up work, and then the
+// loop that thinks when it is the engine's turn and carries out one input word
+// per pass.
 #include "control/command_loop.h"
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
-// Placeholder until the command loop lands.
+#include "control/control_state.h"
+#include "control/think.h"
+#include "control/timeman.h"
+#include "eval/evaluate.h"
+#include "knowledge/config.h"
+#include "platform/input.h"
+#include "position/attack.h"
+#include "position/gamerecord.h"
+#include "position/movegen.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "position/see.h"
+#include "position/setup.h"
+#include "search/perft.h"
+#include "search/root_search.h"
+
+namespace {
+
+// Every word of the loop fits in this buffer: at most 99 characters.
+constexpr int WordSize = 100;
+
+void PrintLine(const char* text) {
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void PrintNotANumber(const char* command) {
+    std::printf("Error (not a number): %s\n", command);
+    std::fflush(stdout);
+}
+
+// "white" and "black" hand the move to a side. A side change also drops the
+// en-passant square (it belonged to the other side) and re-tests the check.
+void SetSideToMove(int side) {
+    if (sideToMove != side) epSquare = 0;
+    sideToMove = side;
+    sideInCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
+}
+
+void ListMoves() {
+    MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(moves, sideInCheck, epSquare)
+                                     : GenerateMovesBlack(moves, sideInCheck, epSquare);
+    const int count = static_cast<int>(end - moves);
+    for (int i = 0; i < count; ++i) {
+        if (i % 10 == 0) std::fputc('\n', stdout);
+        char text[MoveTextSize];
+        MoveToText(text, moves[i].move);
+        std::printf("%6s", text);
+    }
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void ListCaptures() {
+    PrintLine("List of captures");
+    captureThreshold = 0;
+    MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = sideToMove == 0 ? GenerateCapturesWhite(moves) : GenerateCapturesBlack(moves);
+    for (MoveEntry* entry = moves; entry != end; ++entry) {
+        const Square from = FromSquareOf(entry->move), to = ToSquareOf(entry->move);
+        const int value = sideToMove == 0 ? StaticExchangeWhite(from, to) : StaticExchangeBlack(from, to);
+        char text[MoveTextSize];
+        MoveToText(text, entry->move);
+        std::printf("%s %d\n", text, value);
+        std::fflush(stdout);
+    }
+    PrintLine("end of list");
+}
+
+void RunPerft() {
+    int32_t depth = 0;
+    if (!ReadNumber(depth)) {
+        PrintNotANumber("perft");
+        return;
+    }
+    if (depth < 1) return;
+    perftNodes = 0;
+    AllocateTime();
+    if (sideToMove == 0) PerftWhite(depth, epSquare, sideInCheck);
+    else PerftBlack(depth, epSquare, sideInCheck);
+    std::printf("Total nodes: %" PRIu64 "\ttime: %g\n", perftNodes, ElapsedCentiseconds() * 0.01);
+    std::fflush(stdout);
+}
+
+void ReadLevel() {
+    int32_t moves = 0, increment = 0;
+    char baseTime[WordSize];
+    const bool movesOk = ReadNumber(moves);
+    ReadWord(baseTime, sizeof baseTime);  // the base time is not used
+    const bool incrementOk = ReadNumber(increment);
+    if (!movesOk || !incrementOk) {
+        PrintNotANumber("level");
+        return;
+    }
+    control.levelMovesPerPeriod = moves;
+    control.movesLeftInPeriod = moves;
+    control.levelIncrement = ClampToInt32(static_cast<int64_t>(increment) * 100);
+}
+
+void ReadResult() {
+    char word[WordSize];
+    ReadWord(word, sizeof word);
+    if (std::strcmp(word, "1-0") == 0) control.gameResult = 0;
+    else if (std::strcmp(word, "0-1") == 0) control.gameResult = 1;
+    else if (std::strcmp(word, "1/2-1/2") == 0) control.gameResult = 2;
+    char comment[WordSize];
+    ReadRestOfLine(comment, sizeof comment);
+    if (control.bookLearn != 0) PrintLine("WARINING: book learning does not implemented in this version");
+}
+
+void ThinkingStep() {
+    if (control.analyzeMode) {
+        PrintLine("Start analyzing");
+        std::printf("Eval = %d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
+        std::fflush(stdout);
+        AllocateTime();
+        if (sideToMove == 0) SearchRootWhite();
+        else SearchRootBlack();
+    } else if (control.engineSide == sideToMove) {
+        ThinkAndMove();
+    }
+}
+
+// Carries out one word; returns false on "quit".
+bool CommandStep(char* word) {
+    if (std::strcmp(word, "swap") == 0) {
+        ListCaptures();
+    } else if (std::strcmp(word, "new") == 0) {
+        control.computerOpponent = false;
+        PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
+        NewGame();
+    } else if (std::strcmp(word, "?") == 0) {
+    } else if (std::strcmp(word, "easy") == 0) {
+        control.ponderEnabled = false;
+    } else if (std::strcmp(word, "hard") == 0) {
+        control.ponderEnabled = true;
+    } else if (std::strcmp(word, "reset") == 0) {
+        ResetSearchTables();
+    } else if (std::strcmp(word, "analyze") == 0) {
+        control.analyzeMode = true;
+    } else if (std::strcmp(word, "exit") == 0) {
+        control.analyzeMode = false;
+    } else if (std::strcmp(word, "undo") == 0) {
+        UndoLastMove();
+    } else if (std::strcmp(word, "edit") == 0) {
+        EditPosition();
+        DisplayBoard();
+    } else if (std::strcmp(word, "fritz") == 0) {
+        control.fritzMode = true;
+    } else if (std::strcmp(word, "quit") == 0) {
+        return false;
+    } else if (std::strcmp(word, "force") == 0) {
+        control.engineSide = 2;
+    } else if (std::strcmp(word, "white") == 0) {
+        SetSideToMove(0);
+        control.engineSide = 1;
+    } else if (std::strcmp(word, "black") == 0) {
+        SetSideToMove(1);
+        control.engineSide = 0;
+    } else if (std::strcmp(word, "level") == 0) {
+        ReadLevel();
+    } else if (std::strcmp(word, "time") == 0) {
+        int32_t centiseconds = 0;
+        if (ReadNumber(centiseconds)) control.timeLeft = centiseconds;
+        else PrintNotANumber("time");
+    } else if (std::strcmp(word, "otim") == 0) {
+        char ignored[WordSize];
+        ReadWord(ignored, sizeof ignored);
+    } else if (std::strcmp(word, "go") == 0) {
+        control.engineSide = sideToMove;
+    } else if (std::strcmp(word, "result") == 0) {
+        ReadResult();
+    } else if (std::strcmp(word, "post") == 0) {
+        control.postThinking = true;
+    } else if (std::strcmp(word, "nopost") == 0) {
+        control.postThinking = false;
+    } else if (std::strcmp(word, "nointer") == 0) {
+        control.interruptAllowed = false;
+    } else if (std::strcmp(word, "display") == 0) {
+        DisplayBoard();
+    } else if (std::strcmp(word, "list") == 0) {
+        ListMoves();
+    } else if (std::strcmp(word, "setup") == 0) {
+        char fileName[WordSize];
+        int32_t line = 0;
+        ReadWord(fileName, sizeof fileName);
+        ReadNumber(line);  // not a number: 0, which names no line
+        SetupFromFileLine(fileName, line);
+        DisplayBoard();
+    } else if (std::strcmp(word, "score") == 0) {
+        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
+        std::fflush(stdout);
+    } else if (std::strcmp(word, "printbook") == 0 || std::strcmp(word, "import") == 0 ||
+               std::strcmp(word, "convert") == 0) {
+        PrintLine("Not implemented");
+    } else if (std::strcmp(word, "xboard") == 0 || std::strcmp(word, "random") == 0) {
+    } else if (std::strcmp(word, "computer") == 0) {
+        control.computerOpponent = true;
+    } else if (std::strcmp(word, "perft") == 0) {
+        RunPerft();
+    } else if (TryUserMove(word) == 0) {
+        std::printf("Error (unknown command): %s\n", word);
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+}  // namespace
+
 int RunEngine() {
-    std::printf("Tarnsel\n");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    PrintLine("Tarnsel");
+    PrintLine("Tarnsel 2.79a, a chess engine for the xboard protocol, by the Tarnsel developers");
+    PrintLine("feature done=0");
+    ReadConfig();
+    ResetSearchTables();
+    PrintLine("Reading main book...");
+    PrintLine("Reading style book...");
+    PrintLine("feature myname=\"Tarnsel 2.79a\"");
+    PrintLine("feature done=1");
+
+    char word[WordSize];
+    for (;;) {
+        ThinkingStep();
+        if (control.pendingInput[0] != 0) {
+            std::strncpy(word, control.pendingInput, sizeof word - 1);
+            word[sizeof word - 1] = 0;
+            control.pendingInput[0] = 0;
+        } else {
+            ReadWord(word, sizeof word);
+        }
+        if (!CommandStep(word)) break;
+    }
+    std::fflush(stdout);
     return 0;
 }
