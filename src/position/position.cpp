@@ -112,18 +112,6 @@ int NextRandom() {
 }
 
 // ---- Hash keys ---------------------------------------------------------------------
-void UpdateKeysWhite(PieceCode piece, Square square) {
-    hashKey ^= IndexKeyTable[piece][square];
-    hashLock ^= LockKeyTable[piece][square];
-    if (piece == WhitePawn) pawnKey ^= LockKeyTable[WhitePawn][square];
-}
-
-void UpdateKeysBlack(PieceCode piece, Square square) {
-    hashKey ^= IndexKeyTable[piece][square];
-    hashLock ^= LockKeyTable[piece][square];
-    if (piece == BlackPawn) pawnKey ^= LockKeyTable[BlackPawn][square];
-}
-
 void RecomputeKeys() {
     hashKey = IndexKeyTable[WhiteKing][whiteKingSquare] ^ IndexKeyTable[BlackKing][blackKingSquare];
     hashLock = LockKeyTable[WhiteKing][whiteKingSquare] ^ LockKeyTable[BlackKing][blackKingSquare];
@@ -153,32 +141,6 @@ void FillKeyTables(int indexBits) {
 }
 
 // ---- Piece lists ---------------------------------------------------------------------
-void AddToList(PieceCode piece, Square square) {
-    int n = ++pieceLists[piece][0];
-    pieceLists[piece][n] = square;
-    board[square].piece = piece;
-    board[square].listSlot = n;
-}
-
-void RemoveFromList(Square square) {
-    PieceCode piece = board[square].piece;
-    int i = board[square].listSlot;
-    int n = pieceLists[piece][0];
-    Square last = pieceLists[piece][n];
-    pieceLists[piece][i] = last;
-    pieceLists[piece][0] = n - 1;
-    board[last].listSlot = i;
-}
-
-void MoveInList(Square from, Square to) {
-    int slot = board[from].listSlot;
-    PieceCode piece = board[from].piece;
-    board[to].listSlot = slot;
-    board[to].piece = piece;
-    pieceLists[piece][slot] = to;
-    board[from].piece = Empty;
-}
-
 void ClearBoard() {
     for (BoardCell& cell : board) cell = BoardCell{0, OffBoard};
     std::memset(pieceLists, 0, sizeof pieceLists);

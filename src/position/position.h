@@ -150,16 +150,9 @@ extern int32_t SliderOnStepTable[2][23];
 inline int32_t SliderOnStep(int side, int step) { return SliderOnStepTable[side][step + 11]; }
 
 // ---- Operations -------------------------------------------------------------------------
-void UpdateKeysWhite(PieceCode piece, Square square);
-void UpdateKeysBlack(PieceCode piece, Square square);
 void RecomputeKeys();
 void FillKeyTables(int indexBits);
 void BuildSquareTables();
-
-// The three list operations: the only way pieceLists changes.
-void AddToList(PieceCode piece, Square square);  // also writes board[square]
-void RemoveFromList(Square square);
-void MoveInList(Square from, Square to);
 
 // Every cell to the frame code and every list count to 0.
 void ClearBoard();
@@ -167,3 +160,46 @@ void ClearBoard();
 // Our own small pseudo-random generator: values uniform in 0..32767.
 void SeedRandom(uint32_t seed);
 int NextRandom();
+
+// ---- Inline operations ----------------------------------------------------------------
+// Key updates and list operations run on every make and unmake; they are
+// defined here so that the make routines can inline them.
+inline void UpdateKeysWhite(PieceCode piece, Square square) {
+    hashKey ^= IndexKeyTable[piece][square];
+    hashLock ^= LockKeyTable[piece][square];
+    if (piece == WhitePawn) pawnKey ^= LockKeyTable[WhitePawn][square];
+}
+
+inline void UpdateKeysBlack(PieceCode piece, Square square) {
+    hashKey ^= IndexKeyTable[piece][square];
+    hashLock ^= LockKeyTable[piece][square];
+    if (piece == BlackPawn) pawnKey ^= LockKeyTable[BlackPawn][square];
+}
+
+// The three list operations: the only way pieceLists changes. AddToList also
+// writes board[square].
+inline void AddToList(PieceCode piece, Square square) {
+    int n = ++pieceLists[piece][0];
+    pieceLists[piece][n] = square;
+    board[square].piece = piece;
+    board[square].listSlot = n;
+}
+
+inline void RemoveFromList(Square square) {
+    PieceCode piece = board[square].piece;
+    int i = board[square].listSlot;
+    int n = pieceLists[piece][0];
+    Square last = pieceLists[piece][n];
+    pieceLists[piece][i] = last;
+    pieceLists[piece][0] = n - 1;
+    board[last].listSlot = i;
+}
+
+inline void MoveInList(Square from, Square to) {
+    int slot = board[from].listSlot;
+    PieceCode piece = board[from].piece;
+    board[to].listSlot = slot;
+    board[to].piece = piece;
+    pieceLists[piece][slot] = to;
+    board[from].piece = Empty;
+}
