@@ -47,16 +47,19 @@ int HasLegalMove() {
     return 0;
 }
 
+// A game that outgrows the record keeps its latest plies: the oldest move and
+// its undo record are dropped, so undo reaches back at most that far.
+void MakeRoomInRecord() {
+    if (gamePly < MaxGamePlies) return;
+    std::memmove(&gameMoves[0], &gameMoves[1], sizeof(gameMoves[0]) * (MaxGamePlies - 1));
+    std::memmove(&gameRecord[0], &gameRecord[1], sizeof(gameRecord[0]) * (MaxGamePlies - 1));
+    gamePly = MaxGamePlies - 1;
+}
+
 }  // namespace
 
 void SaveUndoState() {
-    // A game that outgrows the record keeps its latest plies: the oldest move
-    // and its undo record are dropped, so undo reaches back at most that far.
-    if (gamePly >= MaxGamePlies) {
-        std::memmove(&gameMoves[0], &gameMoves[1], sizeof(gameMoves[0]) * (MaxGamePlies - 1));
-        std::memmove(&gameRecord[0], &gameRecord[1], sizeof(gameRecord[0]) * (MaxGamePlies - 1));
-        gamePly = MaxGamePlies - 1;
-    }
+    MakeRoomInRecord();
     GameRecordEntry& entry = gameRecord[gamePly];
     entry.epSquare = epSquare;
     entry.lastMove = lastMove;
@@ -95,10 +98,9 @@ int RepeatsGamePosition() {
 }
 
 void CommitGameMove(Move move) {
-    if (gamePly < MaxGamePlies) {  // SaveUndoState has made room
-        gameMoves[gamePly] = move;
-        ++gamePly;
-    }
+    MakeRoomInRecord();  // SaveUndoState normally has
+    gameMoves[gamePly] = move;
+    ++gamePly;
     previousMove = lastMove;
     lastMove = move;
     RecordSnapshot(move);
