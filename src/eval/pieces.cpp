@@ -350,7 +350,8 @@ Score EvaluateRooksBlack() {
             fileDist = AbsoluteDifference(f, FileOf[wK]);
         }
         const int right = board[s + 1].piece, left = board[s - 1].piece;
-        if ((right >= BlackPawn || right == OffBoard) && (left >= BlackPawn || left == OffBoard)) score -= 20;
+        // Boxed in: bad for Black, so it counts for White.
+        if ((right >= BlackPawn || right == OffBoard) && (left >= BlackPawn || left == OffBoard)) score += 20;
         if ((entry.whitePassedFiles & bit) && FirstPawnOrFrame(s - 10, -10, WhitePawn) == LeadingWhitePawn(f))
             score -= 20;
         if ((entry.blackPassedFiles & bit) && FirstPawnOrFrame(s + 10, 10, BlackPawn) == LeadingBlackPawn(f))
