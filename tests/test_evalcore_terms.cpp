@@ -1,0 +1,346 @@
+// Pawn structure, the pawn table, passed pawns, the pawn race and the
+// evaluation driver's own steps, checked against hand-computed values.
+#include <gtest/gtest.h>
+
+#include "eval/endgame.h"
+#include "eval/eval_common.h"
+#include "eval/evaluate.h"
+#include "eval/passed_pawns.h"
+#include "eval/pawns.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "support/test_position_setup.h"
+
+namespace {
+
+class EvalCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitForTests();
+        rootCastlingRightsWhite = rootCastlingRightsBlack = 0;
+    }
+    static void Setup(const char* fen) {
+        ASSERT_TRUE(SetupForTests(fen)) << fen;
+        whiteCastled = blackCastled = 0;
+    }
+};
+
+constexpr int FileA = 128, FileB = 64, FileC = 32, FileD = 16, FileE = 8;
+
+// ---- Shared tables ---------------------------------------------------------------
+
+TEST_F(EvalCoreTest, SharedTablesFollowTheBoardLayout) {
+    EXPECT_EQ(MirrorSquare[A8], A1);
+    EXPECT_EQ(MirrorSquare[E7], E2);
+    EXPECT_EQ(MirrorSquare[H1], H8);
+    EXPECT_EQ(MirrorSquare[0], 0);
+    EXPECT_EQ(MirrorSquare[29], 0);
+    for (int i = 0; i < 64; ++i) {
+        const Square s = SquareFrom64[i];
+        EXPECT_EQ(MirrorSquare[MirrorSquare[s]], s);
+        EXPECT_EQ(FileOf[MirrorSquare[s]], FileOf[s]);
+        EXPECT_EQ(RankOf[MirrorSquare[s]], 9 - RankOf[s]);
+        EXPECT_EQ(LightSquare[s], (FileOf[s] + RankOf[s]) % 2) << s;
+    }
+    EXPECT_EQ(LightSquare[A8], 1);
+    EXPECT_EQ(LightSquare[H1], 1);
+    EXPECT_EQ(LightSquare[A1], 0);
+    EXPECT_EQ(LightSquare[10], 0);
+
+    EXPECT_EQ(LowestFileOf[0], 0);
+    EXPECT_EQ(LowestFileOf[1], 8);
+    EXPECT_EQ(LowestFileOf[128], 1);
+    EXPECT_EQ(LowestFileOf[255], 1);
+    EXPECT_EQ(LowestFileOf[64 + 1], 2);
+    EXPECT_EQ(LowestFileOf[127], 2);
+    EXPECT_EQ(LowestFileOf[FileBit(5) | FileBit(7)], 5);
+
+    EXPECT_EQ(SquareDistance(A1, H8), 7);
+    EXPECT_EQ(SquareDistance(E1, E8), 7);
+    EXPECT_EQ(SquareDistance(D4, E5), 1);
+    EXPECT_EQ(SquareDistance(B2, B2), 0);
+    EXPECT_EQ(SquareDistance(A1, C7), 6);
+}
+
+TEST_F(EvalCoreTest, LeadingPawnIsTheMostAdvancedOne) {
+    Setup("4k3/4p3/4p3/8/4P3/8/4P3/4K3 w - -");
+    EXPECT_EQ(LeadingWhitePawn(5), E4);
+    EXPECT_EQ(LeadingBlackPawn(5), E6);
+    EXPECT_EQ(LeadingWhitePawn(4), 0);
+}
+
+// ---- Pawn structure ---------------------------------------------------------------
+
+struct PawnCase {
+    const char* fen;
+    int score;
+    int whitePassed;
+    int blackPassed;
+    const char* why;
+};
+
+TEST_F(EvalCoreTest, PawnStructureScores) {
+    const PawnCase cases[] = {
+        // e2 -7, e3 11, e4 13; e3 and e4 doubled -10 each; all passed, the two
+        // front ones with half the bonus: 8 + 8 + 16; three isolated on an open
+        // file: -56 - 15.
+        {"7k/8/8/8/4P3/4P3/4P3/K7 w - -", -42, FileE, 0, "three on one file"},
+        // A Black pawn level on the next file does not stop a passer (both are
+        // passed and isolated): 15 + 60 - 13 - 32.
+        {"7k/8/8/3pP3/8/8/8/K7 w - -", 30, FileE, FileD, "e5 passed beside d5"},
+        // One rank further up it does: 15 - 11, nothing passed.
+        {"7k/8/3p4/4P3/8/8/8/K7 w - -", 4, 0, 0, "d6 stops e5"},
+        // The a-pawn's outer neighbour is an empty file, so it is isolated
+        // (-12, not open: a7 is in front); a7/b7 connected -2 each, b7 -3.
+        {"7k/pp6/8/8/8/8/P7/K7 w - -", -19, 0, 0, "a-pawn isolated"},
+        // Side by side: 13 + 2 + 32 each.
+        {"7k/8/8/8/3PP3/8/8/K7 w - -", 94, FileD | FileE, 0, "d4 e4 connected"},
+        // Two isolated cost 24: 6 - 9 - 6 (connected Black pawns) - 24.
+        {"7k/ppp5/8/8/8/8/P1P5/K7 w - -", -33, 0, 0, "two isolated"},
+        // Three isolated cost 56: -1 + 5 - 10 - 56.
+        {"7k/ppppp3/8/8/8/8/P1P1P3/K7 w - -", -62, 0, 0, "three isolated"},
+        // Black's twin of the first case.
+        {"k7/4p3/4p3/4p3/8/8/8/7K w - -", 42, 0, FileE, "three Black on one file"},
+        // Black passer on a2 beside a White pawn on b2, both passed and
+        // isolated on open files (the penalties cancel): b2 3 + 8; a2, on
+        // Black's seventh rank, -15 - 160.
+        {"7k/8/8/8/8/8/pP6/7K w - -", -164, FileB, FileA, "Black a2 passed"},
+        // Initial pawns: symmetric, 0.
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0, 0, 0, "initial"},
+    };
+    for (const PawnCase& c : cases) {
+        Setup(c.fen);
+        EXPECT_EQ(EvaluatePawns(), c.score) << c.why;
+        EXPECT_EQ(currentPawnEntry->pawnScore, c.score) << c.why;
+        EXPECT_EQ(currentPawnEntry->whitePassedFiles, c.whitePassed) << c.why;
+        EXPECT_EQ(currentPawnEntry->blackPassedFiles, c.blackPassed) << c.why;
+    }
+}
+
+TEST_F(EvalCoreTest, PawnFileSetsAndLightPawns) {
+    Setup("4k3/pp4p1/2p5/8/8/5P2/P3P3/4K3 w - -");
+    EvaluatePawns();
+    EXPECT_EQ(currentPawnEntry->whitePawnFiles, FileA | FileE | FileBit(6));
+    EXPECT_EQ(currentPawnEntry->blackPawnFiles, FileA | FileB | FileC | FileBit(7));
+    // a2, e2, f3 light; a7 dark, b7 light, c6 light, g7 dark.
+    EXPECT_EQ(currentPawnEntry->whiteLightPawns, 3);
+    EXPECT_EQ(currentPawnEntry->blackLightPawns, 2);
+}
+
+struct ShelterCase {
+    const char* fen;
+    int whiteKingside, whiteQueenside, blackKingside, blackQueenside;
+    const char* why;
+};
+
+TEST_F(EvalCoreTest, ShelterValues) {
+    const ShelterCase cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 0, 0, 0, 0, "all at home"},
+        // No pawn on a, b, c: three open files, O[3] = 16 for both kings.
+        {"4k3/3ppppp/8/8/8/8/3PPPPP/4K3 w - -", 0, 16, 0, 16, "queenside bare"},
+        // g2-g3: moved once on the g-file (1 + 1 extra for g), f-file then
+        // examined but f2 stands: M[2].
+        {"rnbqkbnr/pppppppp/8/8/8/6P1/PPPPPP1P/RNBQKBNR b KQkq -", 2, 0, 0, 0, "g3"},
+        // White has no h-pawn (N[1] = 3); Black's g-pawn is on g5 (1 + 1 + 1
+        // extra = M[3]) and Black's h-pawn missing for White half: N[0] >> 1.
+        // Black kingside: N[wNone = 1] >> 1 = 1, plus M[3] = 3: 4.
+        {"4k3/5p1p/8/6p1/8/8/5PP1/4K3 w - -", 3, 16, 4, 16, "mixed kingside"},
+        // Both h-pawns gone: open h-file O[1] = 8, and the f-file examined.
+        {"4k3/5pp1/8/8/8/8/5PP1/4K3 w - -", 8, 16, 8, 16, "open h-file"},
+    };
+    for (const ShelterCase& c : cases) {
+        Setup(c.fen);
+        EvaluatePawns();
+        EXPECT_EQ(currentPawnEntry->whiteKingsideShelter, c.whiteKingside) << c.why;
+        EXPECT_EQ(currentPawnEntry->whiteQueensideShelter, c.whiteQueenside) << c.why;
+        EXPECT_EQ(currentPawnEntry->blackKingsideShelter, c.blackKingside) << c.why;
+        EXPECT_EQ(currentPawnEntry->blackQueensideShelter, c.blackQueenside) << c.why;
+    }
+}
+
+TEST_F(EvalCoreTest, PawnTableHitReturnsTheStoredEntry) {
+    Setup("4k3/pp4p1/2p5/8/8/5P2/P3P3/4K3 w - -");
+    const Score first = EvaluatePawns();
+    PawnEntry* entry = currentPawnEntry;
+    EXPECT_EQ(entry, &pawnTable[pawnKey & 65535]);
+    EXPECT_EQ(entry->storedPawnKey, pawnKey);
+    // A hit is not recomputed: a planted score comes back, also after the
+    // pieces (not the pawns) have changed and across a new set-up.
+    entry->pawnScore = static_cast<int16_t>(first + 1000);
+    EXPECT_EQ(EvaluatePawns(), first + 1000);
+    const PawnKey key = pawnKey;
+    Setup("7k/pp4p1/2p5/8/8/5P2/P3P3/R2QK3 w - -");
+    ASSERT_EQ(pawnKey, key);
+    EXPECT_EQ(EvaluatePawns(), first + 1000);
+    EXPECT_EQ(currentPawnEntry, entry);
+    // The whole evaluation takes the cached score: exactly 1000 more.
+    entry->pawnScore = static_cast<int16_t>(first);
+    const Score plain = Evaluate(0, -32767, 32767);
+    entry->pawnScore = static_cast<int16_t>(first + 1000);
+    EXPECT_EQ(Evaluate(0, -32767, 32767), plain + 1000);
+    entry->storedPawnKey ^= 1;  // a miss recomputes and stores again
+    EXPECT_EQ(EvaluatePawns(), first);
+    EXPECT_EQ(entry->storedPawnKey, pawnKey);
+}
+
+// ---- Passed pawns -------------------------------------------------------------------
+
+struct ValueCase {
+    const char* fen;
+    int value;
+    const char* why;
+};
+
+TEST_F(EvalCoreTest, PassedPawnEscortAndBlockade) {
+    const ValueCase cases[] = {
+        {"k7/8/3KP3/8/8/8/8/8 w - -", 60, "king d6 beside e6"},
+        {"k7/8/4PK2/8/8/8/8/8 w - -", 60, "king f6 beside e6"},
+        {"k4K2/8/4P3/8/8/8/8/8 w - -", 60, "king f8 ahead"},
+        {"k7/8/4P3/3K4/8/8/8/8 w - -", 0, "king d5 behind"},
+        {"k7/8/4P3/8/8/8/8/4K3 w - -", 0, "king on the pawn's own file"},
+        {"k5n1/6P1/8/8/8/8/8/K7 w - -", -60, "g7 blocked by a Black knight"},
+        {"k5N1/6P1/8/8/8/8/8/K7 w - -", -60, "g7 blocked by a White knight"},
+        {"K7/8/8/8/8/3kp3/8/8 w - -", -60, "Black king d3 beside e3"},
+        {"K7/8/8/8/3k4/4p3/8/8 w - -", 0, "Black king d4 behind e3"},
+        {"K6k/8/8/8/8/8/6p1/6n1 w - -", 60, "g2 blocked by its own knight"},
+        // Escort 12 on rank 5 and a blocker: 12 - 30.
+        {"k7/8/4n3/3KP3/8/8/8/8 w - -", -18, "escorted and blocked e5"},
+    };
+    for (const ValueCase& c : cases) {
+        Setup(c.fen);
+        EvaluatePawns();
+        EXPECT_EQ(EvaluatePassedPawns(), c.value) << c.why;
+    }
+}
+
+struct RaceCase {
+    const char* fen;
+    int side;
+    int value;
+    const char* why;
+};
+
+TEST_F(EvalCoreTest, PawnRace) {
+    const RaceCase cases[] = {
+        {"8/8/8/4P3/8/8/8/k6K w - -", 0, 620, "e5 runs, White to move"},
+        {"8/8/8/4P3/8/8/8/k6K b - -", 1, 620, "e5 runs, Black to move"},
+        // e2: the double step makes d = 5, moves = 5.
+        {"8/8/8/8/8/8/k3P3/7K w - -", 0, 600, "e2, king six steps away"},
+        {"8/8/8/8/8/k7/4P3/7K w - -", 0, 0, "e2, king five steps away"},
+        {"8/8/8/8/8/8/k3P3/7K b - -", 1, 0, "e2, Black to move catches"},
+        // Own king in front: a rook pawn never counts, another pawn takes a move more.
+        {"8/8/7K/8/7P/8/8/k7 w - -", 0, 0, "h-pawn behind its king"},
+        {"8/8/6K1/8/6P1/8/8/k7 w - -", 0, 600, "g-pawn behind its king"},
+        // Black's twins.
+        {"K6k/8/8/8/4p3/8/8/8 b - -", 1, -620, "Black e4 runs"},
+        {"7k/K3p3/8/8/8/8/8/8 b - -", 1, -600, "Black e7, king six steps away"},
+        // Both run 3 moves; Black to move queens first and checks from d1 to h5.
+        {"8/8/8/4P2K/3p4/8/8/k7 b - -", 1, -630, "Black queens first with check"},
+        // The same with the White king on h6: no check, d1 and e8 share no line.
+        {"8/8/7K/4P3/3p4/8/8/k7 b - -", 1, 0, "Black queens first, no line"},
+        // White to move: the White king is near enough to catch d4.
+        {"8/8/8/4P2K/3p4/8/8/k7 w - -", 0, 620, "d4 caught, e5 runs"},
+        // Equal counts with White to move: White queens first.
+        {"8/8/7K/4P3/k2p4/8/8/8 w - -", 0, 620, "e8 checks the king on a4"},
+        {"8/8/7K/k3P3/3p4/8/8/8 w - -", 0, 0, "no check, e8 and d1 share no line"},
+        {"8/8/8/P7/7p/8/8/K5k1 w - -", 0, 0, "a8 covers h1 but the king guards it"},
+        {"8/8/8/P7/7p/8/4k3/K7 w - -", 0, 620, "a8 covers h1, king too far"},
+    };
+    for (const RaceCase& c : cases) {
+        Setup(c.fen);
+        EvaluatePawns();
+        EXPECT_EQ(EvaluatePawnRace(c.side), c.value) << c.why;
+    }
+}
+
+// ---- Driver ---------------------------------------------------------------------------
+
+TEST_F(EvalCoreTest, InitialPositionIsLevel) {
+    Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    for (int rights : {0, 1, 2}) {
+        rootCastlingRightsWhite = rootCastlingRightsBlack = rights;
+        EXPECT_EQ(Evaluate(0, -32767, 32767), 0) << rights;
+        EXPECT_EQ(Evaluate(1, -32767, 32767), 0) << rights;
+    }
+}
+
+TEST_F(EvalCoreTest, WindowDoesNotMatter) {
+    Setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP3PPP/R1BQKB1R w KQ -");
+    rootCastlingRightsWhite = 2;
+    const Score full = Evaluate(0, -32767, 32767);
+    EXPECT_EQ(Evaluate(0, 0, 1), full);
+    EXPECT_EQ(Evaluate(0, 5000, 5001), full);
+    EXPECT_EQ(Evaluate(0, -5001, -5000), full);
+}
+
+TEST_F(EvalCoreTest, BareKingsAreLevel) {
+    Setup("8/8/3k4/8/8/4K3/8/8 w - -");
+    EXPECT_EQ(Evaluate(0, -32767, 32767), 0);
+    EXPECT_EQ(Evaluate(1, -32767, 32767), 0);
+}
+
+TEST_F(EvalCoreTest, RookAgainstKnightCannotWin) {
+    const char* fens[] = {"8/8/3k4/8/3n4/4K3/3R4/8 w - -", "k7/8/1K6/8/8/8/6n1/7R w - -",
+                          "7k/5R2/6K1/8/8/8/8/n7 b - -"};
+    for (const char* fen : fens) {
+        Setup(fen);
+        EXPECT_EQ(Evaluate(0, -32767, 32767), 0) << fen;
+        EXPECT_EQ(Evaluate(1, -32767, 32767), 0) << fen;
+    }
+}
+
+TEST_F(EvalCoreTest, RookAndPawnAgainstRookIsEvaluatedInFull) {
+    Setup("8/8/3k4/8/3P4/4K3/3R4/7r w - -");
+    const Score pawnOnD4 = Evaluate(0, -32767, 32767);
+    EXPECT_EQ(winRestriction, WinRestrictionNone);
+    EXPECT_GT(pawnOnD4, 0);
+    Setup("8/8/3k4/8/8/3PK3/3R4/7r w - -");
+    EXPECT_NE(Evaluate(0, -32767, 32767), pawnOnD4);
+}
+
+TEST_F(EvalCoreTest, RookAgainstTwoMinorPieces) {
+    const ValueCase cases[] = {
+        {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", 552 - 660 - 75, "R v N+B"},
+        {"r3k3/8/8/8/8/8/8/1NB1K3 w - -", 660 - 552 + 75, "N+B v R"},
+        {"rn2k3/8/8/8/8/8/8/RR2K3 w - -", 1104 - 882, "R+R v R+N: one minor only"},
+        {"1n2k3/8/8/8/8/8/8/R3K3 w - -", 552 - 330, "R v N: one minor only"},
+        {"1nb1k3/8/8/8/8/8/8/RR2K3 w - -", 1104 - 660, "two rooks v two minors"},
+        {"rnb1k3/8/8/8/8/8/8/RR2K3 w - -", 1104 - 1212 - 75, "R+R v R+N+B"},
+        {"4k3/8/8/8/8/8/8/4K3 w - -", 0, "bare kings"},
+    };
+    for (const ValueCase& c : cases) {
+        Setup(c.fen);
+        EXPECT_EQ(EvaluateMaterial(), c.value) << c.why;
+    }
+}
+
+TEST_F(EvalCoreTest, TrappedBishops) {
+    const ValueCase cases[] = {
+        {"4k3/B7/1p6/8/8/8/8/4K3 w - -", -175, "a7 behind b6"},
+        {"4k3/7B/6p1/8/8/8/8/4K3 w - -", -175, "h7 behind g6"},
+        {"4k3/8/8/8/8/1P6/b7/4K3 w - -", 175, "a2 behind b3"},
+        {"4k3/8/8/8/8/6P1/7b/4K3 w - -", 175, "h2 behind g3"},
+        {"4k3/B6B/1p4p1/8/8/1P4P1/b6b/4K3 w - -", 0, "all four"},
+        {"4k3/B7/8/1p6/8/8/8/4K3 w - -", 0, "b5 does not trap"},
+        {"4k3/B7/1P6/8/8/8/8/4K3 w - -", 0, "own pawn does not trap"},
+        {"4k3/b7/1p6/8/8/8/8/4K3 w - -", 0, "Black bishop on a7"},
+    };
+    for (const ValueCase& c : cases) {
+        Setup(c.fen);
+        EXPECT_EQ(EvaluateTrappedBishops(), c.value) << c.why;
+    }
+}
+
+// The tempo enters only through the race and the rook-pawn draw: here the
+// race alone separates the two sides to move (600 against 0).
+TEST_F(EvalCoreTest, SideToMoveChangesOnlyTheRace) {
+    Setup("8/8/8/8/8/8/k3P3/7K w - -");
+    const Score whiteToMove = Evaluate(0, -32767, 32767);
+    const Score blackToMove = Evaluate(1, -32767, 32767);
+    EXPECT_EQ(whiteToMove - blackToMove, 600);
+    // Without the race condition (Black has a knight) the side does not matter.
+    Setup("8/8/8/8/8/8/k3P3/6nK w - -");
+    EXPECT_EQ(Evaluate(0, -32767, 32767), Evaluate(1, -32767, 32767));
+}
+
+}  // namespace
