@@ -1,0 +1,327 @@
+// The engine as a chess interface sees it: start-up lines, board display,
+// set-up from files, edit mode, bad input, and the end of input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+const std::vector<std::string> InitialBoard = {
+    "\t\tr n b q k b n r ", "\t\tp p p p p p p p ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ",
+    "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\tP P P P P P P P ", "\t\tR N B Q K B N R ",
+};
+
+// Sends a command and then "display", returning everything printed up to the
+// end of the board (the last of the eight board lines).
+std::vector<std::string> CommandThenBoard(EngineProcess& engine, const std::string& command) {
+    engine.Send(command);
+    engine.Send("display");
+    engine.Send("echo-marker");
+    bool found = false;
+    std::vector<std::string> lines =
+        engine.WaitForLine("Error (unknown command): echo-marker", 10000, &found);
+    EXPECT_TRUE(found) << command;
+    if (found) lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> LastBoard(const std::vector<std::string>& lines) {
+    if (lines.size() < 8) return lines;
+    return std::vector<std::string>(lines.end() - 8, lines.end());
+}
+
+TEST(Engine, StartUpLinesInOrder) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.started());
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
+    ASSERT_TRUE(found);
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Tarnsel");
+    EXPECT_FALSE(lines[1].empty());
+    EXPECT_EQ(lines[2], "feature done=0");
+    const std::vector<std::string> tail(lines.end() - 4, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Reading main book...", "Reading style book...",
+                                              "feature myname=\"Tarnsel 2.79a\"", "feature done=1"}));
+    // Between them only the configuration's own lines (no file here: it is written).
+    const std::vector<std::string> middle(lines.begin() + 3, lines.end() - 4);
+    EXPECT_EQ(middle, (std::vector<std::string>{"WARNING: Tarnsel.ini not found, create new",
+                                                "Hash size 16777216 bytes"}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, DisplayOfTheInitialPosition) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("display");
+    EXPECT_EQ(engine.ReadLines(8, 5000), InitialBoard);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, EndOfInputEndsTheProgramPromptly) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("display");
+    engine.CloseInput();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(engine.ReadUntilQuiet(500), InitialBoard);  // output flushed before the end
+}
+
+TEST(Engine, EndOfInputInTheMiddleOfACommand) {
+    for (const char* partial : {"level 40", "setup", "result", "edit\n#", "perft"}) {
+        EngineProcess engine;
+        ASSERT_TRUE(engine.WaitReady());
+        engine.Send(partial);
+        engine.CloseInput();
+        EXPECT_EQ(engine.WaitExit(5000), 0) << partial;
+    }
+}
+
+TEST(Engine, SetupFromAFileLine) {
+    const std::string file =
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -\n"
+        "4k3/8/8/8/8/8/4P3/4K3 w - - bm e4; id \"second\";\r\n"
+        "not a position\n";
+    EngineProcess engine({{"positions.epd", file}});
+    ASSERT_TRUE(engine.WaitReady());
+
+    std::vector<std::string> lines = CommandThenBoard(engine, "setup positions.epd 2");
+    // "setup" shows the board itself, then "display" shows it again.
+    const std::vector<std::string> second = {
+        "\t\t. . . . k . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ",
+        "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . P . . . ", "\t\t. . . . K . . . ",
+    };
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), second);
+    EXPECT_EQ(LastBoard(lines), second);
+
+    // Missing lines and files, a bad line number: the error, and the board stays.
+    for (const char* command : {"setup positions.epd 9", "setup missing.epd 1", "setup positions.epd 0",
+                                "setup positions.epd x"}) {
+        lines = CommandThenBoard(engine, command);
+        ASSERT_FALSE(lines.empty()) << command;
+        EXPECT_EQ(lines.front(), "Error file reading") << command;
+        EXPECT_EQ(lines.size(), 17u) << command;
+        EXPECT_EQ(LastBoard(lines), second) << command;
+    }
+    // A line that is no position.
+    lines = CommandThenBoard(engine, "setup positions.epd 3");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Error", 0), 0u) << lines.front();
+    EXPECT_EQ(LastBoard(lines), second);
+
+    // The set-up position is played from: e2e4 is legal, and "undo" after a set-up has nothing.
+    engine.Send("setup positions.epd 2");
+    engine.ReadLines(8, 5000);
+    lines = CommandThenBoard(engine, "undo");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Error undo: no moves");
+    lines = CommandThenBoard(engine, "e2e4");
+    EXPECT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[4], "\t\t. . . . P . . . ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, BadPositionLinesLeaveTheGameAsItWas) {
+    const std::string file =
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -\n"
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -\n"
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8/8 w KQkq -\n"
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w\n"
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -\n"
+        "k7/8/8/8/8/NNNNNNNN/NNN5/K7 w - -\n"
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e4\n"
+        "4k3/8/8/8/8/8/4R3/4K3 w - -\n" +
+        std::string(5000, 'p') + "\n";
+    EngineProcess engine({{"bad.epd", file}});
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("force");
+    engine.Send("e2e4");  // a game in progress: the bad lines must not disturb it
+    for (int line = 1; line <= 9; ++line) {
+        std::vector<std::string> lines = CommandThenBoard(engine, "setup bad.epd " + std::to_string(line));
+        ASSERT_EQ(lines.size(), 17u) << line;
+        EXPECT_EQ(lines.front().rfind("Error", 0), 0u) << line << ": " << lines.front();
+        EXPECT_EQ(lines[5], "\t\t. . . . P . . . ") << line;
+    }
+    // The game goes on: Black's reply is legal, and undo takes back both moves.
+    std::vector<std::string> lines = CommandThenBoard(engine, "e7e5");
+    EXPECT_EQ(lines[1], "\t\tp p p p . p p p ");
+    engine.Send("undo");
+    lines = CommandThenBoard(engine, "undo");
+    EXPECT_EQ(lines, InitialBoard);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, EditModeDerivesCastlingRights) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("edit");
+    for (const char* word : {"#", "c", "Ke8", "Ra8", "c", "Ke1", "."}) engine.Send(word);
+    const std::vector<std::string> board = {
+        "\t\tr . . . k . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ",
+        "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . K . . . ",
+    };
+    EXPECT_EQ(engine.ReadLines(8, 5000), board);
+    // Black to move (engine on White's side, so it does not think): e8c8 is
+    // listed, e8g8 is not; White has no castling at all.
+    engine.Send("black");
+    engine.Send("list");
+    std::vector<std::string> lines = engine.ReadLines(3, 5000);
+    std::string all;
+    for (const std::string& l : lines) all += l;
+    EXPECT_NE(all.find("e8c8"), std::string::npos) << all;
+    EXPECT_EQ(all.find("e8g8"), std::string::npos) << all;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, EditModeOddWordsAndRefusedPositions) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    // Junk words are passed over; a man placed on an occupied square replaces it;
+    // a second king moves the king.
+    engine.Send("edit");
+    for (const char* word : {"#", "x", "K", "Kz9", "Qa", "Ke1", "Ke2", "Pd2", "Nd2", "c", "Ke8", "."})
+        engine.Send(word);
+    const std::vector<std::string> board = {
+        "\t\t. . . . k . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . . . . . . ",
+        "\t\t. . . . . . . . ", "\t\t. . . . . . . . ", "\t\t. . . N K . . . ", "\t\t. . . . . . . . ",
+    };
+    EXPECT_EQ(engine.ReadLines(8, 5000), board);
+    // Eleven White knights: the list holds ten, the eleventh is refused with a line.
+    engine.Send("edit");
+    engine.Send("#");
+    for (const char* s : {"a1", "b1", "c1", "d1", "f1", "g1", "h1", "a2", "b2", "c2", "d2"})
+        engine.Send(std::string("N") + s);
+    for (const char* word : {"Ke1", "c", "Ke8", "."}) engine.Send(word);
+    std::vector<std::string> lines = engine.ReadLines(9, 5000);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0].rfind("Error", 0), 0u);
+    EXPECT_EQ(lines[7], "\t\tN N N . . . . . ");
+    EXPECT_EQ(lines[8], "\t\tN N N N K N N N ");
+    // A position without a Black king is refused and the one before comes back.
+    engine.Send("edit");
+    for (const char* word : {"#", "Ke1", "Qd1", "."}) engine.Send(word);
+    lines = engine.ReadLines(9, 5000);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0].rfind("Error", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[8], "\t\tN N N N K N N N ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, UnknownWordsAndOverlongWords) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("foo");
+    engine.Send(std::string(150, 'y') + " e2e5 Display");
+    std::vector<std::string> lines = engine.ReadLines(4, 5000);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Error (unknown command): foo");
+    EXPECT_EQ(lines[1], "Error (unknown command): " + std::string(99, 'y'));
+    EXPECT_EQ(lines[2], "Error (unknown command): e2e5");
+    EXPECT_EQ(lines[3], "Error (unknown command): Display");
+    // Commands of Parts not built here fall through to the same line.
+    engine.Send("book");
+    EXPECT_EQ(engine.ReadLines(1, 5000), std::vector<std::string>{"Error (unknown command): book"});
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, LevelTimeAndResult) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    // "perft" stamps the clock and prints the three limits the level gives.
+    engine.Send("time 10500");
+    engine.Send("level 40 5 0");
+    engine.Send("perft 1");
+    std::vector<std::string> lines = engine.ReadLines(4, 5000);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "time1 = 151");
+    EXPECT_EQ(lines[1], "time2 = 755");
+    EXPECT_EQ(lines[2], "time3 = 1510");
+    EXPECT_EQ(lines[3].rfind("Total nodes: 20\ttime: ", 0), 0u) << lines[3];
+    engine.Send("level 0 2:30 12");
+    engine.Send("perft 1");
+    lines = engine.ReadLines(3, 5000);
+    EXPECT_EQ(lines, (std::vector<std::string>{"time1 = 751", "time2 = 3755", "time3 = 7510"}));
+    engine.ReadLines(1, 5000);
+    // Words that are no numbers change nothing and do not stick.
+    engine.Send("level forty 5 0");
+    engine.Send("time soon");
+    engine.Send("perft x");
+    engine.Send("perft 0");
+    engine.Send("perft -3");
+    engine.Send("perft 1");
+    lines = engine.ReadLines(7, 5000);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Error (not a number): level");
+    EXPECT_EQ(lines[1], "Error (not a number): time");
+    EXPECT_EQ(lines[2], "Error (not a number): perft");
+    EXPECT_EQ(lines[3], "time1 = 751");
+
+    // "result *" keeps the game going (the engine is kept from moving) and drops the rest of the line.
+    engine.Send("force");
+    engine.Send("result * {the game was adjourned}");
+    engine.Send("e2e4");
+    engine.Send("display");
+    lines = engine.ReadLines(9, 5000);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "WARINING: book learning does not implemented in this version");
+    EXPECT_EQ(lines[5], "\t\t. . . . P . . . ");
+    // A decisive result ends the game: moves are no longer accepted.
+    engine.Send("result 1/2-1/2 {Draw agreed} and more words");
+    engine.Send("e7e5");
+    lines = engine.ReadLines(2, 5000);
+    EXPECT_EQ(lines, (std::vector<std::string>{"WARINING: book learning does not implemented in this version",
+                                               "Error (unknown command): e7e5"}));
+    // A new game takes moves again.
+    engine.Send("new");
+    engine.Send("force");
+    engine.Send("e2e4");
+    engine.Send("display");
+    lines = engine.ReadLines(9, 5000);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "tellics kibitz Hello! I am Tarnsel 2.79!");
+    EXPECT_EQ(lines[5], "\t\t. . . . P . . . ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, ListOfTheInitialPosition) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("list");
+    std::vector<std::string> lines = engine.ReadLines(3, 5000);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1].size(), 60u);
+    EXPECT_EQ(lines[2].size(), 60u);
+    EXPECT_EQ(lines[1].substr(0, 6), "  h2h3");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+TEST(Engine, EndOfInputWhileThinking) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("time 100000");
+    engine.Send("go");
+    engine.CloseInput();
+    EXPECT_EQ(engine.WaitExit(30000), 0);
+    bool found = false;
+    engine.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 1000, &found);
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
