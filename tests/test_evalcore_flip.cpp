@@ -204,6 +204,8 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
             }
         }
     }
+    RecordProperty("compared", compared);
+    RecordProperty("skipped", skipped);
     EXPECT_GT(compared, 500) << "skipped " << skipped;
 }
 

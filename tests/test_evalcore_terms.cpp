@@ -147,6 +147,13 @@ TEST_F(EvalCoreTest, ShelterValues) {
         {"4k3/5p1p/8/6p1/8/8/5PP1/4K3 w - -", 3, 16, 4, 16, "mixed kingside"},
         // Both h-pawns gone: open h-file O[1] = 8, and the f-file examined.
         {"4k3/5pp1/8/8/8/8/5PP1/4K3 w - -", 8, 16, 8, 16, "open h-file"},
+        // The c-file is looked at once the wing shows a weakness, White before
+        // Black: White's b3 (M[2]) opens the scan, White has no c-pawn (N[1]),
+        // and that lets Black's c6 count too (M[1], plus N[1] >> 1).
+        {"4k3/pp6/2p5/8/8/1P6/P7/4K3 w - -", 16, 5, 16, 2, "c-file scan, White first"},
+        // The colour-flipped twin is not the mirror image: White's c3 is not
+        // looked at, since Black's missing c-pawn is only counted after it.
+        {"4k3/p7/1p6/8/8/2P5/PP6/4K3 b - -", 16, 1, 16, 5, "c-file scan, flipped twin"},
     };
     for (const ShelterCase& c : cases) {
         Setup(c.fen);
