@@ -5,6 +5,7 @@
 #include "eval/endgame.h"
 #include "eval/eval_common.h"
 #include "eval/evaluate.h"
+#include "eval/king_safety.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawns.h"
 #include "position/position.h"
@@ -269,6 +270,10 @@ TEST_F(EvalCoreTest, InitialPositionIsLevel) {
         EXPECT_EQ(Evaluate(0, -32767, 32767), 0) << rights;
         EXPECT_EQ(Evaluate(1, -32767, 32767), 0) << rights;
     }
+    // With both rights held at the root the castling terms are -24 and +24.
+    rootCastlingRightsWhite = rootCastlingRightsBlack = 2;
+    EXPECT_EQ(EvaluateCastlingWhite(), -24);
+    EXPECT_EQ(EvaluateCastlingBlack(), 24);
 }
 
 TEST_F(EvalCoreTest, WindowDoesNotMatter) {
