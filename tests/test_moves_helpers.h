@@ -76,7 +76,7 @@ struct PositionState {
     PawnKey pawns;
     int32_t balance, whiteWeight, blackWeight, men;
     int32_t counters[4];
-    uint8_t castled[2];
+    int32_t castled[2];
     int32_t listCounts[14];
 
     static PositionState Capture() {
