@@ -16,6 +16,7 @@
 #include "position/setup.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/transposition.h"
 #include "search/tree_search.h"
 
 Score rootScore = 0;
@@ -378,4 +379,42 @@ Move SearchRootBlack() {
         if (InputStops()) return first;
     }
     return list[0].move;
+}
+
+const char* const SignaturePositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    "rnbqkb1r/pppp1ppp/3n4/8/2BQ4/5N2/PPP2PPP/RNB1K2R w KQkq -",
+    "8/3k4/4R3/1p1r1p2/p4P2/P1K1P3/1P6/8 w - -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
+    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ -",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq -",
+    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3",
+};
+const int SignaturePositionCount = static_cast<int>(sizeof(SignaturePositions) / sizeof(SignaturePositions[0]));
+
+uint64_t SignatureNodes(int position, int iterations) {
+    const bool savedFixedTime = control.fixedTime, savedPost = control.postThinking;
+    control.postThinking = false;
+    control.fixedTime = true;
+    SetupFromString(SignaturePositions[position]);
+    std::memset(historyWhite, 0, sizeof(HistoryTable));
+    std::memset(historyBlack, 0, sizeof(HistoryTable));
+    ClearBestMoveTables();
+    ClearTranspositionTables();
+    std::memset(PvTable, 0, sizeof(PvTable));
+    lastIterationScore = 0;
+    iterationLimit = iterations;
+    if (sideToMove == 0) SearchRootWhite();
+    else SearchRootBlack();
+    iterationLimit = 0;
+    control.fixedTime = savedFixedTime;
+    control.postThinking = savedPost;
+    return static_cast<uint64_t>(searchNodes) + quiescenceNodes;
+}
+
+uint64_t SearchSignature(int iterations) {
+    uint64_t total = 0;
+    for (int k = 0; k < SignaturePositionCount; ++k) total += SignatureNodes(k, iterations);
+    return total;
 }

@@ -1,0 +1,83 @@
+// Shared start-up for the search tests: the search tables allocated once at
+// the default size (the index bits InitForTests fills the keys with), every
+// test from cleared tables and quiet output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "control/control_state.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/ordering.h"
+#include "search/quiesce.h"
+#include "search/root_search.h"
+#include "search/transposition.h"
+#include "search/tree_search.h"
+#include "support/test_position_setup.h"
+
+class SearchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (transpositionWhite == nullptr || indexBits != TestIndexBits) {
+            testing::internal::CaptureStdout();
+            AllocateHash(16);
+            testing::internal::GetCapturedStdout();
+        }
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(indexBits, TestIndexBits);
+        InitForTests();
+        control = ControlState{};
+        control.postThinking = false;
+        ClearTranspositionTables();
+        ClearBestMoveTables();
+        std::memset(historyWhite, 0, sizeof(HistoryTable));
+        std::memset(historyBlack, 0, sizeof(HistoryTable));
+        std::memset(PvTable, 0, sizeof(PvTable));
+        std::memset(plyMoveSlots, 0, sizeof(plyMoveSlots));
+        lastIterationScore = 0;
+        rootScore = 0;
+        rootDepth = 0;
+        iterationLimit = 0;
+        ExtraPlySearch = 3;
+        searchNodes = 0;
+        quiescenceNodes = 0;
+        searchAborted = 0;
+        followPv = false;
+        epdBestMoveCount = 0;
+    }
+
+    void TearDown() override { iterationLimit = 0; }
+
+    void Setup(const char* fen) {
+        ASSERT_TRUE(SetupForTests(fen)) << fen;
+        SelectMakeRoutines();
+    }
+
+    // The generated move of the side to move whose coordinate text is text, or 0.
+    static Move FindMove(const char* text) {
+        MoveEntry list[MaxMovesPerList];
+        MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
+                                         : GenerateMovesBlack(list, sideInCheck, epSquare);
+        char buffer[MoveTextSize];
+        for (MoveEntry* e = list; e < end; ++e) {
+            MoveToText(buffer, e->move);
+            if (std::strcmp(buffer, text) == 0) return e->move;
+        }
+        return 0;
+    }
+
+    static std::string Text(Move m) {
+        char buffer[MoveTextSize];
+        MoveToText(buffer, m);
+        return buffer;
+    }
+
+    static Move RootSearch() { return sideToMove == 0 ? SearchRootWhite() : SearchRootBlack(); }
+};

@@ -1,0 +1,144 @@
+#include "test_search_fixture.h"
+
+#include "control/timeman.h"
+
+class TreeSearchTest : public SearchTest {};
+
+struct EndCase {
+    const char* fen;
+    int inCheck;
+    Score expected;
+};
+
+// No legal move at ply 3: mate counts from the root, stalemate is a draw.
+// The check extension also turns a depth-0 node into a full node.
+TEST_F(TreeSearchTest, MateAndStalemate) {
+    const EndCase cases[] = {
+        {"k7/8/8/8/8/8/6q1/5b1K w - -", 1, -32764},
+        {"5B1k/6Q1/8/8/8/8/8/K7 b - -", 1, 32764},
+        {"k7/8/8/8/8/8/5q2/7K w - -", 0, 0},
+        {"K7/8/8/8/8/8/5Q2/7k b - -", 0, 0},
+    };
+    for (int depth : {0, 2}) {
+        for (const EndCase& c : cases) {
+            Setup(c.fen);
+            if (c.inCheck == 0 && depth == 0) continue;  // a plain leaf goes to quiescence
+            const Score v = sideToMove == 0 ? SearchWhite(3, depth, -32767, 32767, 0, c.inCheck)
+                                            : SearchBlack(3, depth, -32767, 32767, 0, c.inCheck);
+            EXPECT_EQ(v, c.expected) << c.fen << " depth " << depth;
+            EXPECT_EQ(PvTable[3][0], 0);
+            // Mate and stalemate are not stored.
+            const TranspositionEntry& e = (sideToMove == 0 ? transpositionWhite : transpositionBlack)[hashKey];
+            EXPECT_NE(e.lock, hashLock);
+        }
+    }
+}
+
+TEST_F(TreeSearchTest, TableAnswerCountsANodeAndLeavesAnEmptyRow) {
+    Setup("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - -");
+    StoreTranspositionWhite(77, 5, ExactBound, 1);
+    PvTable[1][0] = MakeMoveWord(A2, A3, Empty, 0);
+    EXPECT_EQ(SearchWhite(1, 3, -100, 100, 0, 0), 77);
+    EXPECT_EQ(searchNodes, 1u);
+    EXPECT_EQ(PvTable[1][0], 0);
+}
+
+// After Ng1-f3 Ng8-f6 Nf3-g1 Black's Nf6-g8 would repeat the position of four
+// plies ago: it is worth a draw and is not searched.
+TEST_F(TreeSearchTest, BackAndForthRepetition) {
+    // Black has too little material for a null move.
+    Setup("4k3/pppp4/5n2/8/8/8/PPPP4/4K1N1 b - -");
+    plyMoves[0] = MakeMoveWord(G1, F3, Empty, 0);
+    plyMoves[1] = MakeMoveWord(G8, F6, Empty, 0);
+    plyMoves[2] = MakeMoveWord(F3, G1, Empty, 0);
+    EXPECT_EQ(SearchBlack(3, 2, 10, 50, 0, 0), 0);
+    EXPECT_EQ(searchNodes, 1u);
+    EXPECT_EQ(PvTable[3][0], 0);
+
+    searchNodes = 0;
+    ClearTranspositionTables();
+    const Score v = SearchBlack(3, 2, -50, 50, 0, 0);
+    EXPECT_LE(v, 0);
+    EXPECT_GT(searchNodes, 1u);
+    EXPECT_NE(PvTable[3][0], MakeMoveWord(F6, G8, Empty, 0));
+
+    // A capture among the three moves breaks the pattern.
+    searchNodes = 0;
+    ClearTranspositionTables();
+    plyMoves[1] = MakeMoveWord(G8, F6, WhitePawn, 0);
+    SearchBlack(3, 2, 10, 50, 0, 0);
+    EXPECT_GT(searchNodes, 1u);
+}
+
+struct ExtensionCase {
+    const char* fen;
+    Move before, previous;  // moves of ply - 2 and ply - 1
+    bool extended;
+};
+
+// A depth-0 node that is extended becomes a full node and calls the tree
+// search for its children; otherwise it is a quiescence node.
+TEST_F(TreeSearchTest, PawnOnSeventhAndEqualRecaptureExtend) {
+    const ExtensionCase cases[] = {
+        // Bishop takes knight on d5, bishop takes bishop back.
+        {"4k3/8/8/3b4/8/8/8/4K1N1 w - -", MakeMoveWord(C4, D5, BlackKnight, 0),
+         MakeMoveWord(E6, D5, WhiteBishop, 0), true},
+        // Pawn takes pawn, pawn takes back: no extension.
+        {"4k3/8/8/3p4/8/8/8/4K1N1 w - -", MakeMoveWord(E4, D5, BlackPawn, 0),
+         MakeMoveWord(E6, D5, WhitePawn, 0), false},
+        // Knight and bishop are worth the same: extends.
+        {"4k3/8/8/3n4/8/8/8/4K1N1 w - -", MakeMoveWord(C4, D5, BlackBishop, 0),
+         MakeMoveWord(F6, D5, WhiteBishop, 0), true},
+        // A rook taken back for a knight: no extension.
+        {"4k3/8/8/3n4/8/8/8/4K1N1 w - -", MakeMoveWord(D1, D5, BlackKnight, 0),
+         MakeMoveWord(F6, D5, WhiteRook, 0), false},
+        // A black pawn has just reached the second rank.
+        {"4k3/8/8/8/8/8/p7/4K1N1 w - -", MakeMoveWord(G1, F3, Empty, 0), MakeMoveWord(A3, A2, Empty, 0), true},
+        {"4k3/8/8/8/8/p7/8/4K1N1 w - -", MakeMoveWord(G1, F3, Empty, 0), MakeMoveWord(A4, A3, Empty, 0), false},
+    };
+    for (const ExtensionCase& c : cases) {
+        Setup(c.fen);
+        ClearTranspositionTables();
+        searchNodes = 0;
+        plyMoves[2] = c.before;
+        plyMoves[3] = c.previous;
+        SearchWhite(4, 0, -32767, 32767, 0, 0);
+        EXPECT_EQ(searchNodes > 1, c.extended) << c.fen;
+    }
+    // Black's twin: a white pawn on the seventh rank.
+    Setup("4k1n1/P7/8/8/8/8/8/4K3 b - -");
+    searchNodes = 0;
+    plyMoves[2] = MakeMoveWord(G8, F6, Empty, 0);
+    plyMoves[3] = MakeMoveWord(A6, A7, Empty, 0);
+    SearchBlack(4, 0, -32767, 32767, 0, 0);
+    EXPECT_GT(searchNodes, 1u);
+}
+
+// At the last rows of the principal-variation table a node is a leaf.
+TEST_F(TreeSearchTest, PlyLimitEndsTheTree) {
+    Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+    plyMoves[MaxSearchPly - 1] = MakeMoveWord(A7, A6, Empty, 0);
+    SearchWhite(MaxSearchPly, 6, -32767, 32767, 0, 1);
+    EXPECT_EQ(searchNodes, 1u);
+    searchNodes = 0;
+    SearchWhite(MaxSearchPly - 1, 6, -32767, 32767, 0, 0);
+    EXPECT_GT(searchNodes, 1u);
+    EXPECT_LE(searchNodes, 100u);
+}
+
+// The poll every 65536 nodes stops the search; nothing is stored on the way back.
+TEST_F(TreeSearchTest, PollAtNode65535Aborts) {
+    Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+    control.fixedTime = true;
+    AllocateTime();
+    softLimit = hardLimit = targetTime = -1;
+    searchNodes = 65534;
+    EXPECT_EQ(SearchWhite(1, 4, -100, 100, 0, 0), -100);
+    EXPECT_EQ(searchAborted, 1);
+    EXPECT_EQ(searchNodes, 65535u);
+    searchAborted = 0;
+    searchNodes = 65534;
+    EXPECT_EQ(SearchBlack(1, 4, -100, 100, 0, 0), 100);
+    EXPECT_EQ(searchAborted, 1);
+    EXPECT_NE(transpositionBlack[hashKey].lock, hashLock);
+}
