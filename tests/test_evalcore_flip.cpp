@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,21 @@ std::string FlippedFen(int side) { return PositionFen(side, true); }
 int CastlingRightsWhite() { return (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0); }
 int CastlingRightsBlack() { return (blackKingsideBlock == 0) + (blackQueensideBlock == 0); }
 
-// Whether the position reaches one of the deliberately asymmetric terms.
-bool ReachesAsymmetricTerm() {
-    if (whitePieceWeight <= 8 && blackPieceWeight <= 8) return true;  // recognizer, corners
-    if (whitePieceWeight == 0 || blackPieceWeight == 0) return true;  // pawn race, mop-up
-    return false;
+// Whether the position reaches one of the deliberately asymmetric terms. A
+// side without pieces brings in the pawn race, the rook-pawn corner tests
+// and the knight-bishop corner; with pieces on both sides the recognizer
+// goes straight to its symmetric cannot-win rules.
+bool ReachesAsymmetricTerm() { return whitePieceWeight == 0 || blackPieceWeight == 0; }
+
+// Opposite-coloured bishops scale the whole score by an arithmetic shift,
+// which rounds toward minus infinity: an odd score and its negation differ by
+// one after the shift. Such positions are compared within 1.
+bool ScalesOppositeBishops() {
+    if (whitePieceWeight > 11 || blackPieceWeight > 11) return false;
+    if (pieceLists[WhiteBishop][0] != 1 || pieceLists[BlackBishop][0] != 1) return false;
+    if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0) return false;
+    const int w = pieceLists[WhiteBishop][1], b = pieceLists[BlackBishop][1];
+    return (FileOf[w] + RankOf[w]) % 2 != (FileOf[b] + RankOf[b]) % 2;
 }
 
 // Evaluates the current position for `side`, then its flipped twin, and
@@ -140,16 +151,26 @@ TEST_F(EvalFlipTest, ChosenPositionsAreSymmetric) {
         "3q2k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - -",
         "2q3k1/6pp/8/3N4/8/8/6PP/2Q3K1 b - -",
         "r5k1/pp3ppp/8/8/8/8/PP3PPP/R5K1 w - -",
-        "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - -",    // pawns only: no pieces -> excluded
+        "8/8/3k4/8/3P4/4K3/3R4/7r w - -",             // rook and pawn against rook
+        "8/5k2/8/4p3/3PB3/8/2n1K3/8 b - -",           // few pieces, recognizer runs
+        "8/8/4k3/1p3p2/1P3P2/2b5/6B1/5K2 w - -",      // opposite bishops, level
+        "8/8/4k3/1p6/1P2PP2/2b5/6B1/5K2 w - -",       // opposite bishops, two pawns up
+        "8/8/3k4/8/8/4K3/R7/6b1 w - -",               // rook against bishop: cannot win
+        "8/8/3k4/8/2r5/4K3/3Q4/8 b - -",              // queen against rook, pawnless
+        "8/2n5/3k4/8/8/4K3/R7/6b1 w - -",             // rook against two minors, pawnless
     };
     for (const char* fen : fens) {
         ASSERT_TRUE(SetupForTests(fen)) << fen;
         whiteCastled = blackCastled = 0;
         const int side = sideToMove;
         if (ReachesAsymmetricTerm()) continue;
+        const bool rounded = ScalesOppositeBishops();
         const FlipResult r = EvaluateWithTwin(side);
         if (!r.comparable) continue;
-        EXPECT_EQ(r.original, -r.flipped) << fen << "  twin " << r.fen;
+        if (rounded)
+            EXPECT_LE(std::abs(r.original + r.flipped), 1) << fen << "  twin " << r.fen;
+        else
+            EXPECT_EQ(r.original, -r.flipped) << fen << "  twin " << r.fen;
     }
 }
 
@@ -160,6 +181,8 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
         "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
         "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP3PPP/R1BQKB1R w KQ -",
+        "2r3k1/pp2bppp/2n1p3/3p4/3P4/2NB1N2/PP3PPP/2R3K1 w - -",
+        "6k1/pp3ppp/4pb2/3pP3/3P4/2r1B3/PP3PPP/2R3K1 w - -",
     };
     SeedRandom(12345);
     int compared = 0, skipped = 0;
@@ -191,9 +214,13 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
                 // Evaluate with the twin, then set the game position back up.
                 const std::string original = PositionFen(side, false);
                 const uint8_t castledW = whiteCastled, castledB = blackCastled;
+                const bool rounded = ScalesOppositeBishops();
                 const FlipResult r = EvaluateWithTwin(side);
                 if (r.comparable) {
-                    EXPECT_EQ(r.original, -r.flipped) << original << "  twin " << r.fen;
+                    if (rounded)
+                        EXPECT_LE(std::abs(r.original + r.flipped), 1) << original << "  twin " << r.fen;
+                    else
+                        EXPECT_EQ(r.original, -r.flipped) << original << "  twin " << r.fen;
                     ++compared;
                 } else {
                     ++skipped;
