@@ -1,0 +1,300 @@
+// The engine's turn as an xboard interface sees it over pipes: the lines
+// around a move, interruption by input, force/undo/result, and start-up
+// with and without a configuration file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+// Everything from the next "Eval = " line up to and including "Time elapsed: ".
+struct EngineMove {
+    std::vector<std::string> before;  // lines up to the evaluation line, inclusive
+    std::vector<std::string> lines;   // from the evaluation line on
+    std::string move;                 // the coordinate text after "move "
+    std::string summary;
+    int elapsed = -1;
+};
+
+// With stopAtOnce the engine is sent "?" as soon as it has begun to search,
+// so that a long clock still gives a quick test.
+EngineMove WaitForEngineMove(EngineProcess& engine, bool stopAtOnce = false) {
+    EngineMove result;
+    bool found = false;
+    result.before = engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Eval = "); }, Timeout,
+                                       &found);
+    EXPECT_TRUE(found) << "no evaluation line";
+    if (!found) return result;
+    if (stopAtOnce) engine.Send("?");
+    result.lines.push_back(result.before.back());
+    std::vector<std::string> rest =
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Time elapsed: "); }, Timeout, &found);
+    EXPECT_TRUE(found) << "no elapsed line";
+    result.lines.insert(result.lines.end(), rest.begin(), rest.end());
+    if (!found || result.lines.size() < 5) return result;
+    const size_t n = result.lines.size();
+    // The move line comes after an empty line; summary and elapsed follow it.
+    EXPECT_EQ(result.lines[n - 4], "");
+    EXPECT_TRUE(StartsWith(result.lines[n - 3], "move ")) << result.lines[n - 3];
+    result.move = result.lines[n - 3].substr(5);
+    result.summary = result.lines[n - 2];
+    result.elapsed = std::stoi(result.lines[n - 1].substr(14));
+    // Everything between the evaluation and the move is thinking output.
+    const std::regex thinking(R"( ?\d+ +-?\d+ +\d+ +\d+ .*)");
+    for (size_t i = 1; i + 4 < n; ++i)
+        EXPECT_TRUE(std::regex_match(result.lines[i], thinking)) << result.lines[i];
+    return result;
+}
+
+const std::regex SummaryForm(
+    R"(tellics (whisper|kibitz) eval = -?[0-9.e+-]+, depth = \d+, \d+ Knps, pv = ([a-h][1-8][a-h][1-8][QRBN]?|####))");
+const std::regex MoveForm(R"([a-h][1-8][a-h][1-8][QRBN]?)");
+
+class EngineGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.started());
+        ASSERT_TRUE(engine.WaitReady(Timeout));
+    }
+    void TearDown() override {
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(Timeout), 0);
+    }
+    EngineProcess engine;
+};
+
+TEST_F(EngineGame, AnswersAMoveWithTheLinesAnInterfaceReads) {
+    engine.Send("new");
+    engine.Send("level 40 5 0");
+    engine.Send("time 30000");
+    engine.Send("otim 30000");
+    engine.Send("e2e4");
+    EngineMove reply = WaitForEngineMove(engine, true);
+    // The time lines of the clock table, just before the evaluation.
+    ASSERT_GE(reply.before.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(reply.before.end() - 4, reply.before.end() - 1),
+              (std::vector<std::string>{"time1 = 446", "time2 = 2230", "time3 = 4460"}));
+    EXPECT_TRUE(std::regex_match(reply.move, MoveForm)) << reply.move;
+    // Black answers: the move leaves rank 7 or 8.
+    EXPECT_TRUE(reply.move[1] == '7' || reply.move[1] == '8') << reply.move;
+    EXPECT_TRUE(std::regex_match(reply.summary, SummaryForm)) << reply.summary;
+    EXPECT_TRUE(StartsWith(reply.summary, "tellics whisper ")) << reply.summary;
+    EXPECT_GE(reply.elapsed, 0);
+    EXPECT_LE(reply.elapsed, 4460 + 100);
+
+    // The game goes on: a White move after it is accepted and answered.
+    engine.Send("computer");
+    engine.Send("time 29000");
+    engine.Send("otim 29000");
+    engine.Send("nopost");
+    engine.Send("d2d4");
+    EngineMove second = WaitForEngineMove(engine, true);
+    EXPECT_EQ(second.lines.size(), 5u) << "thinking lines printed after nopost";
+    EXPECT_TRUE(StartsWith(second.summary, "tellics kibitz ")) << second.summary;
+    // One full move of the forty was made: 39 left.
+    EXPECT_EQ(std::vector<std::string>(second.before.end() - 4, second.before.end() - 1),
+              (std::vector<std::string>{"time1 = 431", "time2 = 2155", "time3 = 4310"}));
+
+    engine.Send("new");
+    EXPECT_EQ(engine.ReadLines(1, Timeout), std::vector<std::string>{"tellics kibitz Hello! I am Tarnsel 2.79!"});
+    engine.Send("go");
+    EngineMove first = WaitForEngineMove(engine, true);
+    EXPECT_TRUE(StartsWith(first.summary, "tellics whisper ")) << first.summary;
+    EXPECT_TRUE(first.move[1] == '1' || first.move[1] == '2') << first.move;
+}
+
+TEST_F(EngineGame, InputStopsTheSearchAndTheEngineMovesAtOnce) {
+    // A long game clock: the engine would think for about a minute and a half.
+    engine.Send("level 0 100 0");
+    engine.Send("time 600000");
+    engine.Send("otim 600000");
+    engine.Send("go");
+    bool found = false;
+    engine.WaitForLine("time1 = 9083", Timeout, &found);
+    ASSERT_TRUE(found);
+    engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Eval = "); }, Timeout, &found);
+    ASSERT_TRUE(found);
+    engine.ReadUntilQuiet(500);  // let it search a little
+    const auto sent = std::chrono::steady_clock::now();
+    engine.Send("?");
+    std::vector<std::string> lines =
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Time elapsed: "); }, Timeout, &found);
+    ASSERT_TRUE(found);
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    EXPECT_LT(waited, 3000) << "the search went on after the input";
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 3].substr(5), MoveForm)) << lines[lines.size() - 3];
+    EXPECT_LT(std::stoi(lines.back().substr(14)), 9083);
+
+    // "?" itself then does nothing. Any other word stops a search just the same
+    // and is then carried out: here the engine answers for Black and shows the board.
+    engine.Send("force");
+    engine.Send("go");
+    engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Eval = "); }, Timeout, &found);
+    ASSERT_TRUE(found);
+    engine.ReadUntilQuiet(300);
+    engine.Send("display");
+    lines = engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Time elapsed: "); }, Timeout, &found);
+    ASSERT_TRUE(found);
+    std::vector<std::string> board = engine.ReadLines(8, Timeout);
+    ASSERT_EQ(board.size(), 8u);
+    EXPECT_TRUE(StartsWith(board[0], "\t\t")) << board[0];
+}
+
+TEST_F(EngineGame, ForceUndoAndResultDecideWhenTheEngineMoves) {
+    engine.Send("force");
+    engine.Send("e2e4");
+    engine.Send("e7e5");
+    engine.Send("g1f3");
+    engine.Send("undo");  // Black's e7e5 stays, White is to move again
+    engine.Send("undo");  // Black to move
+    engine.Send("time 1000");
+    engine.Send("go");
+    EngineMove reply = WaitForEngineMove(engine);
+    EXPECT_TRUE(reply.move[1] == '7' || reply.move[1] == '8') << reply.move;
+
+    // After a result the engine no longer thinks, even when told to go.
+    engine.Send("result 1-0 {White wins on adjudication}");
+    engine.Send("go");
+    engine.Send("marker");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("Error (unknown command): marker", Timeout, &found);
+    ASSERT_TRUE(found);
+    for (const std::string& l : lines) {
+        EXPECT_FALSE(StartsWith(l, "Eval = ")) << l;
+        EXPECT_FALSE(StartsWith(l, "move ")) << l;
+    }
+    // A new game brings it back.
+    engine.Send("new");
+    engine.Send("go");
+    reply = WaitForEngineMove(engine);
+    EXPECT_TRUE(std::regex_match(reply.move, MoveForm)) << reply.move;
+}
+
+TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
+    EngineProcess engine(std::vector<EngineProcess::File>{{"mate.fen", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -\n"}});
+    ASSERT_TRUE(engine.WaitReady(Timeout));
+    engine.Send("setup mate.fen 1");
+    engine.Send("time 30000");
+    engine.Send("go");
+    EngineMove mate = WaitForEngineMove(engine);
+    EXPECT_EQ(mate.move, "a1a8");
+    EXPECT_TRUE(std::regex_match(mate.summary, SummaryForm)) << mate.summary;
+    EXPECT_EQ(engine.ReadLines(1, Timeout), std::vector<std::string>{"1-0 {White mates}"});
+    // Told to go for the mated side, the engine finds no move: it plays nothing,
+    // repeats the result and stays in force mode.
+    engine.Send("go");
+    engine.Send("marker");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("Error (unknown command): marker", Timeout, &found);
+    ASSERT_TRUE(found);
+    for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "move ")) << l;
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "1-0 {White mates}");
+    engine.Send("go");  // still the mated side to move: the same answer
+    lines = engine.WaitForLine("1-0 {White mates}", Timeout, &found);
+    EXPECT_TRUE(found);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
+// ---- Start-up with a configuration file --------------------------------------------------
+
+// The lines between "feature done=0" and "Reading main book...".
+std::vector<std::string> ConfigLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> middle;
+    bool inside = false;
+    for (const std::string& l : lines) {
+        if (l == "Reading main book...") break;
+        if (inside) middle.push_back(l);
+        if (l == "feature done=0") inside = true;
+    }
+    return middle;
+}
+
+struct StartCase {
+    const char* ini;
+    std::vector<std::string> configLines;  // printed by the configuration step
+    int exitCode;                           // 0: starts and plays
+};
+
+TEST(EngineStartUp, ConfigurationFileCases) {
+    const std::string longPath = "/" + std::string(150, 'x');
+    const std::vector<StartCase> table = {
+        {"BookLearn FALSE\nHash 1\n", {"Hash size 1048576 bytes"}, 0},
+        {"Hash 32 BookLearn TRUE ExtraPlySearch 2 TbCache 4 TbPath /tb", {"Hash size 33554432 bytes"}, 0},
+        {nullptr, {}, 0},  // the long TbPath case, filled in below
+        {"Hash 16", {"ERROR: option BookLearn not defined in Tarnsel.ini"}, 1},
+        {"BookLearn TRUE", {"ERROR: option Hash not defined in Tarnsel.ini"}, 1},
+        {"BookLearn true Hash 16",
+         {"WARNING: unknown BookLearn value", "ERROR: option BookLearn not defined in Tarnsel.ini"}, 1},
+        {"BookLearn TRUE Hash lots", {"WARNING: invalid Hash value in Tarnsel.ini",
+                                      "ERROR: option Hash not defined in Tarnsel.ini"}, 1},
+    };
+    for (StartCase c : table) {
+        std::string ini;
+        if (c.ini == nullptr) {
+            ini = "BookLearn TRUE Hash 0 TbPath " + longPath + "\n";
+            c.configLines = {"WARNING: TbPath in Tarnsel.ini longer than 99 characters, ignored",
+                             "Hash size 524288 bytes"};
+        } else {
+            ini = c.ini;
+        }
+        EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", ini}});
+        ASSERT_TRUE(engine.started());
+        if (c.exitCode == 0) {
+            bool found = false;
+            std::vector<std::string> lines = engine.WaitForLine("feature done=1", Timeout, &found);
+            ASSERT_TRUE(found) << ini;
+            EXPECT_EQ(ConfigLines(lines), c.configLines) << ini;
+            engine.Send("time 1000");
+            engine.Send("go");
+            std::vector<std::string> moved =
+                engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, Timeout, &found);
+            EXPECT_TRUE(found) << ini;
+            engine.Send("quit");
+            EXPECT_EQ(engine.WaitExit(Timeout), 0) << ini;
+        } else {
+            EXPECT_EQ(engine.WaitExit(Timeout), c.exitCode) << ini;
+            std::vector<std::string> lines;
+            std::string line;
+            while (engine.ReadLine(line, 1000)) lines.push_back(line);
+            ASSERT_GE(lines.size(), 3u) << ini;
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), c.configLines) << ini;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineStartUp, MissingFileIsWrittenWithTheDefaults) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady(Timeout));
+    FILE* file = std::fopen((engine.workDir() + "/Tarnsel.ini").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string content;
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) content.append(buffer, n);
+    std::fclose(file);
+    EXPECT_EQ(content,
+              "BookLearn         TRUE\nExtraPlySearch    3\nTbPath            D:\\chess\\egtb\n"
+              "TbCache           1\nHash              16\n");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
+}  // namespace

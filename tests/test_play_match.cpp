@@ -1,0 +1,51 @@
+// A few short games against Fairy-Max through the match tool, each move
+// checked by Stockfish. Skipped when either program is not installed.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
+    const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
+                                "/tools/match.py --skip-missing --engine " + EngineProcess::DefaultEnginePath() +
+                                " --opponent fairymax --games 2 --concurrency 2 --tc '0 0:10 0'"
+                                " --max-moves 60 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+
+    // Every game ends by mate, a draw rule or the move limit, never by a fault.
+    const std::regex gameLine(
+        R"(Game \d+: \S+ - \S+ (1-0|0-1|1/2-1/2) \((checkmate|stalemate|fifty-move rule|threefold repetition|)"
+        R"(insufficient material|move limit of 60 moves|\S+ claims .*)\), \d+ plies)");
+    int games = 0;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.rfind("Game ", 0) == 0) {
+            ++games;
+            EXPECT_TRUE(std::regex_match(line, gameLine)) << line;
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(games, 2) << output;
+    EXPECT_NE(output.find("Score of Tarnsel vs fairymax: "), std::string::npos) << output;
+}
+
+}  // namespace
