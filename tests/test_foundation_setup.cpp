@@ -284,7 +284,7 @@ TEST_F(Setup, LinesThatBreakTheFormAreRefusedAndChangeNothing) {
         "4k3/8/8/8/8/8/8/p3K3 b - -",                               // pawn on the first rank
         "4k3/8/8/8/8/8/4R3/4K3 w - -",                              // White could take the king
         "4k3/3P4/8/8/8/8/8/4K3 w - -",
-        "4k3/8/8/8/8/3n4/8/4K3 b - -",                               // Black could take the king
+        "4k3/8/8/8/8/3n4/8/4K3 b - -",                                // Black could take the king
         "4k3/8/8/8/8/8/8/4K3 w - - bm",                             // (good line, see below)
     };
     // The last line is good; every other one must be refused.
@@ -327,6 +327,22 @@ TEST_F(Setup, DisplayMarksAManWhoseListDisagrees) {
     DisplayBoard();
     out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("\t\tP P P P +P P P P \n"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupForTestsHelper, AnySideHandsTheMoveToASideThatCanTakeTheKing) {
+    InitForTests();
+    EXPECT_FALSE(SetupForTests("4k3/8/8/8/8/8/8/4RK2 w - -"));
+    ASSERT_TRUE(SetupForTestsAnySide("4k3/8/8/8/8/8/8/4RK2 w - -"));
+    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(board[E1].piece, WhiteRook);
+    EXPECT_EQ(sideInCheck, 0);
+    ASSERT_TRUE(SetupForTestsAnySide("4rk2/8/8/8/8/8/8/4K3 b - -"));
+    EXPECT_EQ(sideToMove, 1);
+    EXPECT_FALSE(SetupForTestsAnySide("4k3/8/8/8/8/8/8/8 w - -"));
 }
 
 }  // namespace

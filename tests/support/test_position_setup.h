@@ -13,4 +13,10 @@ constexpr int TestIndexBits = 19;
 // SetupFromString that reports whether the text was accepted.
 bool SetupForTests(const char* fen);
 
+// For search tests that want the side to move able to take the enemy king,
+// which SetupFromString refuses: sets the position up with the other side to
+// move and then hands the move over (epSquare 0, sideInCheck recomputed).
+// Returns false when the text cannot be set up either way.
+bool SetupForTestsAnySide(const char* fen);
+
 extern const char* const InitialPositionFen;
