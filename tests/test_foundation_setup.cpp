@@ -284,7 +284,7 @@ TEST_F(Setup, LinesThatBreakTheFormAreRefusedAndChangeNothing) {
         "4k3/8/8/8/8/8/8/p3K3 b - -",                               // pawn on the first rank
         "4k3/8/8/8/8/8/4R3/4K3 w - -",                              // White could take the king
         "4k3/3P4/8/8/8/8/8/4K3 w - -",
-        "4k3/8/8/8/8/3n4/8/4K3 b - -",                                // Black could take the king
+        "4k3/8/8/8/8/3n4/8/4K3 b - -",                              // Black could take the king
         "4k3/8/8/8/8/8/8/4K3 w - - bm",                             // (good line, see below)
     };
     // The last line is good; every other one must be refused.
