@@ -261,6 +261,18 @@ TEST_F(EvalCoreTest, PawnRace) {
     }
 }
 
+// Two structures with one pawn key share an entry: a passed file that the
+// board does not back up is skipped, not read beyond the board.
+TEST_F(EvalCoreTest, PassedFileWithoutAPawnIsSkipped) {
+    Setup("k7/8/4P3/8/8/8/8/7K w - -");
+    EvaluatePawns();
+    currentPawnEntry->whitePassedFiles |= FileBit(1);
+    currentPawnEntry->blackPassedFiles |= FileBit(8) | FileBit(5);
+    EXPECT_EQ(EvaluatePassedPawns(), 0);
+    EXPECT_EQ(EvaluatePawnRace(0), 650 - 20);
+    currentPawnEntry->storedPawnKey ^= 1;  // leave no planted entry behind
+}
+
 // ---- Driver ---------------------------------------------------------------------------
 
 TEST_F(EvalCoreTest, InitialPositionIsLevel) {

@@ -181,21 +181,6 @@ int main(int argc, char** argv) {
     t1 = Clock::now();
     const double missTime = Seconds(t0, t1);
 
-    if (std::getenv("EVAL_BENCH_DEBUG")) {
-        int shown = 0;
-        for (size_t i = 0; i < n && shown < 5; ++i) {
-            Restore(positions[i]);
-            const Score a = Evaluate(positions[i].side, -32767, 32767);
-            pawnKey ^= 0x12345679u;
-            const Score b = Evaluate(positions[i].side, -32767, 32767);
-            if (a != b) {
-                ++shown;
-                pawnKey ^= 0x12345679u;
-                std::printf("position %zu: %d with the table, %d without\n", i, a, b);
-                DisplayBoard();
-            }
-        }
-    }
     const double calls = static_cast<double>(n) * passes;
     std::printf("positions %zu, passes %d, evaluations per mode %.0f\n", n, passes, calls);
     std::printf("first-pass pawn-table hit rate %.1f%%, checksum %lld\n", 100.0 * hits / n, checksum);

@@ -16,6 +16,11 @@ const uint8_t PasserBlocked[8] = {0, 0, 8, 12, 16, 30, 45, 60};
 // A won race scores this less 10 per move the winning pawn still needs.
 constexpr int32_t RaceWin = 650;
 
+// SharedKeyWithoutPawn: two pawn structures with the same 32-bit pawnKey share
+// a pawn-table entry, so the current entry may name a passed file on which the
+// board has no pawn of that colour. Such a file is skipped rather than read
+// off the board's edge.
+
 }  // namespace
 
 Score EvaluatePassedPawns() {
@@ -26,6 +31,7 @@ Score EvaluatePassedPawns() {
         const int file = LowestFileOf[set];
         set &= ~FileBit(file);
         const Square p = LeadingWhitePawn(file);
+        if (p == 0) continue;  // see SharedKeyWithoutPawn below
         const int r = RankOf[p];
         // The king beside the pawn's file, level with it or ahead.
         if (std::abs(FileOf[p] - FileOf[wK]) == 1 && RankOf[wK] >= r) sum += PasserKingSupport[r];
@@ -35,6 +41,7 @@ Score EvaluatePassedPawns() {
         const int file = LowestFileOf[set];
         set &= ~FileBit(file);
         const Square p = LeadingBlackPawn(file);
+        if (p == 0) continue;
         const int r = RankOf[p];
         if (std::abs(FileOf[p] - FileOf[bK]) == 1 && RankOf[bK] <= r) sum -= PasserKingSupport[9 - r];
         if (board[p + 10].piece != Empty) sum += PasserBlocked[9 - r];
@@ -54,6 +61,7 @@ Score EvaluatePawnRace(int side) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);
             const Square p = LeadingWhitePawn(file);
+            if (p == 0) continue;
             const int r = RankOf[p];
             const Square promo = 20 + file;  // rank-8 square of the file
             int d = 8 - r;
@@ -80,6 +88,7 @@ Score EvaluatePawnRace(int side) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);
             const Square p = LeadingBlackPawn(file);
+            if (p == 0) continue;
             const int r = RankOf[p];
             const Square promo = 90 + file;  // rank-1 square of the file
             int d = r - 1;
