@@ -2,6 +2,8 @@
 // evaluation driver's own steps, checked against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "eval/endgame.h"
 #include "eval/eval_common.h"
 #include "eval/evaluate.h"
@@ -295,6 +297,33 @@ TEST_F(EvalCoreTest, WindowDoesNotMatter) {
     EXPECT_EQ(Evaluate(0, 0, 1), full);
     EXPECT_EQ(Evaluate(0, 5000, 5001), full);
     EXPECT_EQ(Evaluate(0, -5001, -5000), full);
+}
+
+TEST_F(EvalCoreTest, PositionIsLeftUnchanged) {
+    const char* fens[] = {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP3PPP/R1BQKB1R w KQ -",
+                          "8/8/8/4P2K/3p4/8/8/k7 b - -", "8/8/3k4/8/2r5/4K3/3Q4/8 b - -",
+                          "4k3/B6B/1p4p1/8/8/1P4P1/b6b/4K3 w - -"};
+    for (const char* fen : fens) {
+        Setup(fen);
+        rootCastlingRightsWhite = rootCastlingRightsBlack = 2;
+        BoardCell cells[120];
+        int32_t lists[14][MaxMenPerList + 1];
+        std::memcpy(cells, board, sizeof board);
+        std::memcpy(lists, pieceLists, sizeof pieceLists);
+        const int32_t sums[4] = {materialBalance, whitePieceWeight, blackPieceWeight, menCount};
+        const uint32_t keys[3] = {hashKey, hashLock, pawnKey};
+        Evaluate(0, -32767, 32767);
+        Evaluate(1, -32767, 32767);
+        EXPECT_EQ(std::memcmp(cells, board, sizeof board), 0) << fen;
+        EXPECT_EQ(std::memcmp(lists, pieceLists, sizeof pieceLists), 0) << fen;
+        EXPECT_EQ(sums[0], materialBalance);
+        EXPECT_EQ(sums[1], whitePieceWeight);
+        EXPECT_EQ(sums[2], blackPieceWeight);
+        EXPECT_EQ(sums[3], menCount);
+        EXPECT_EQ(keys[0], hashKey);
+        EXPECT_EQ(keys[1], hashLock);
+        EXPECT_EQ(keys[2], pawnKey);
+    }
 }
 
 TEST_F(EvalCoreTest, BareKingsAreLevel) {
