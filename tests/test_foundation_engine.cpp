@@ -298,6 +298,35 @@ TEST(Engine, LevelTimeAndResult) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+TEST(Engine, WhiteAndBlackHandTheMoveOver) {
+    EngineProcess engine(std::vector<EngineProcess::File>{{"check.epd", "4k3/8/8/8/8/8/4R3/4K3 b - -\n"}});
+    ASSERT_TRUE(engine.WaitReady());
+    // A side change starts the record afresh: undo cannot take e2e4 back as a Black move.
+    engine.Send("force");
+    engine.Send("e2e4");
+    engine.Send("white");
+    engine.Send("force");
+    std::vector<std::string> lines = CommandThenBoard(engine, "undo");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "Error undo: no moves");
+    EXPECT_EQ(lines[5], "\t\t. . . . P . . . ");
+    EXPECT_EQ(lines[7], "\t\tP P P P . P P P ");
+    // White to move after "white": d2d4 is accepted, and the list is White's.
+    lines = CommandThenBoard(engine, "d2d4");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[4], "\t\t. . . P P . . . ");
+    // Black in check: handing the move to White would let it take the king.
+    engine.Send("setup check.epd 1");
+    engine.ReadLines(8, 5000);
+    lines = CommandThenBoard(engine, "white");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0].rfind("Error", 0), 0u) << lines[0];
+    lines = CommandThenBoard(engine, "e8d8");  // still Black's move
+    EXPECT_EQ(lines[0], "\t\t. . . k . . . . ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(Engine, ListOfTheInitialPosition) {
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitReady());

@@ -46,12 +46,24 @@ void PrintNotANumber(const char* command) {
     std::fflush(stdout);
 }
 
-// "white" and "black" hand the move to a side. A side change also drops the
-// en-passant square (it belonged to the other side) and re-tests the check.
-void SetSideToMove(int side) {
-    if (sideToMove != side) epSquare = 0;
+// "white" and "black" hand the move to a side. When that changes the side to
+// move, the moves recorded so far no longer alternate with it (undo would take
+// a move back with the wrong colour), so the game record starts afresh from
+// this position, the en-passant square (the other side's) is dropped and the
+// check is tested again. A side that could then capture the enemy king is
+// refused: no move may ever take a king. Returns false when refused.
+bool SetSideToMove(int side) {
+    if (sideToMove == side) return true;
+    if (side == 0 ? KingAttackedBlack() : KingAttackedWhite()) {
+        PrintLine("Error (illegal position): the side to move could capture the king");
+        return false;
+    }
     sideToMove = side;
+    epSquare = 0;
+    gamePly = 0;
+    reversibleCount = 0;
     sideInCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    return true;
 }
 
 void ListMoves() {
@@ -170,11 +182,9 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "force") == 0) {
         control.engineSide = 2;
     } else if (std::strcmp(word, "white") == 0) {
-        SetSideToMove(0);
-        control.engineSide = 1;
+        if (SetSideToMove(0)) control.engineSide = 1;
     } else if (std::strcmp(word, "black") == 0) {
-        SetSideToMove(1);
-        control.engineSide = 0;
+        if (SetSideToMove(1)) control.engineSide = 0;
     } else if (std::strcmp(word, "level") == 0) {
         ReadLevel();
     } else if (std::strcmp(word, "time") == 0) {

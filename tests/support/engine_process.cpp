@@ -55,8 +55,8 @@ EngineProcess::EngineProcess(const std::vector<File>& files, const std::string& 
     if (mkdtemp(name.data()) == nullptr) return;
     dir_ = name.data();
     for (const File& file : files) {
-        std::ofstream out(dir_ + "/" + file.first, std::ios::binary);
-        out << file.second;
+        std::ofstream out(dir_ + "/" + file.name, std::ios::binary);
+        out << file.contents;
     }
 
     int in[2], out[2];

@@ -9,6 +9,9 @@
 //   engine.Send("quit");
 //   EXPECT_EQ(engine.WaitExit(5000), 0);
 //
+// With files: EngineProcess engine(std::vector<EngineProcess::File>{{"a.epd", text}});
+// (spell out the vector: a bare {{"name", "text"}} is ambiguous in C++).
+//
 // The folder starts empty (so the engine writes its default Tarnsel.ini) or
 // holds the files given to the constructor; it is removed, and the engine
 // killed if it still runs, when the object is destroyed. Standard error is
@@ -18,12 +21,14 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class EngineProcess {
 public:
-    using File = std::pair<std::string, std::string>;  // name in the folder, contents
+    struct File {
+        std::string name;      // in the working folder
+        std::string contents;  // written as is (binary)
+    };
 
     // Starts the engine at once; started() tells whether that worked.
     explicit EngineProcess(const std::vector<File>& files = {}, const std::string& enginePath = DefaultEnginePath());
