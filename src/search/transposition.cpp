@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -39,6 +40,21 @@ static uint64_t PhysicalMemoryBytes() {
     return 0;
 }
 
+// One table. Every probe lands on a random page, so large tables ask for
+// huge pages where the system offers them, which saves most TLB misses.
+static void* AllocateTable(size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr size_t HugePage = size_t{2} << 20;
+    if (bytes >= HugePage) {
+        void* table = nullptr;
+        if (posix_memalign(&table, HugePage, bytes) != 0) return nullptr;
+        madvise(table, bytes, MADV_HUGEPAGE);
+        return table;
+    }
+#endif
+    return std::malloc(bytes);
+}
+
 static void NotEnoughMemory() {
     std::printf("Not enough memory\n");
     std::fflush(stdout);
@@ -62,13 +78,13 @@ void AllocateHash(int hashMegabytes) {
     const uint64_t physical = PhysicalMemoryBytes();
     if (tableBytes > SIZE_MAX || (physical != 0 && 4 * tableBytes > physical)) NotEnoughMemory();
     const size_t size = static_cast<size_t>(tableBytes);
-    transpositionWhite = static_cast<TranspositionEntry*>(std::malloc(size));
+    transpositionWhite = static_cast<TranspositionEntry*>(AllocateTable(size));
     if (transpositionWhite == nullptr) NotEnoughMemory();
-    transpositionBlack = static_cast<TranspositionEntry*>(std::malloc(size));
+    transpositionBlack = static_cast<TranspositionEntry*>(AllocateTable(size));
     if (transpositionBlack == nullptr) NotEnoughMemory();
-    bestMovesWhite = static_cast<BestMovePair*>(std::malloc(size));
+    bestMovesWhite = static_cast<BestMovePair*>(AllocateTable(size));
     if (bestMovesWhite == nullptr) NotEnoughMemory();
-    bestMovesBlack = static_cast<BestMovePair*>(std::malloc(size));
+    bestMovesBlack = static_cast<BestMovePair*>(AllocateTable(size));
     if (bestMovesBlack == nullptr) NotEnoughMemory();
 
     transpositionEntries = entries;

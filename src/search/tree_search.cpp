@@ -115,6 +115,8 @@ Score SearchWhite(int ply, int d, Score alpha, Score beta, int ep, int inCheck) 
         PickBestMove(e, end);
         const Move m = e->move;
         if (!MakeWhite(inCheck, m)) continue;
+        // The child's first look is at its table entry: start the load now.
+        __builtin_prefetch(&transpositionBlack[hashKey]);
         current = m;
         const int childEp = IsDoublePush(m) ? FromSquareOf(m) - 10 : 0;
         const int check = GivesCheckWhite(m);
@@ -205,6 +207,7 @@ Score SearchBlack(int ply, int d, Score alpha, Score beta, int ep, int inCheck) 
         PickBestMove(e, end);
         const Move m = e->move;
         if (!MakeBlack(inCheck, m)) continue;
+        __builtin_prefetch(&transpositionWhite[hashKey]);
         current = m;
         const int childEp = IsDoublePush(m) ? FromSquareOf(m) + 10 : 0;
         const int check = GivesCheckBlack(m);
