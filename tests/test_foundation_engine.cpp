@@ -327,6 +327,36 @@ TEST(Engine, WhiteAndBlackHandTheMoveOver) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+TEST(Engine, SwapScoreAndNotImplemented) {
+    EngineProcess engine(std::vector<EngineProcess::File>{{"one.epd", "4k3/8/8/3p4/4P3/8/8/4K3 w - -\n"}});
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("setup one.epd 1");
+    engine.ReadLines(8, 5000);
+    engine.Send("swap");
+    engine.Send("score");
+    engine.Send("printbook");
+    engine.Send("import");
+    engine.Send("convert");
+    engine.Send("xboard");
+    engine.Send("random");
+    engine.Send("?");
+    engine.Send("end-marker");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("Error (unknown command): end-marker", 5000, &found);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "List of captures");
+    EXPECT_EQ(lines[1], "e4d5 99");
+    EXPECT_EQ(lines[2], "end of list");
+    EXPECT_FALSE(lines[3].empty());
+    EXPECT_EQ(lines[3].find_first_not_of("-0123456789"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4], "Not implemented");
+    EXPECT_EQ(lines[5], "Not implemented");
+    EXPECT_EQ(lines[6], "Not implemented");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(Engine, ListOfTheInitialPosition) {
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitReady());
