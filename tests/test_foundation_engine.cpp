@@ -357,6 +357,26 @@ TEST(Engine, SwapScoreAndNotImplemented) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+TEST(Engine, AnalyseModeSearchesUntilInputAndPlaysNothing) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("analyze");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("Start analyzing", 5000, &found);
+    ASSERT_TRUE(found);
+    std::string line;
+    ASSERT_TRUE(engine.ReadLine(line, 5000));
+    EXPECT_EQ(line.rfind("Eval = ", 0), 0u) << line;
+    engine.Send("exit");
+    engine.Send("display");
+    lines = engine.WaitForLine(InitialBoard.back(), 10000, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(LastBoard(lines), InitialBoard);  // nothing was played
+    for (const std::string& l : lines) EXPECT_NE(l.rfind("move ", 0), 0u) << l;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(Engine, ListOfTheInitialPosition) {
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitReady());
