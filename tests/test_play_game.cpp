@@ -3,9 +3,10 @@
 // with and without a configuration file.
 #include <gtest/gtest.h>
 
+#include <regex.h>
+
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@
 namespace {
 
 constexpr int Timeout = 20000;
+
+// Whole-string match against a POSIX extended regular expression.
+bool FullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matched;
+}
 
 bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
@@ -50,15 +63,15 @@ EngineMove WaitForEngineMove(EngineProcess& engine, bool stopAtOnce = false) {
     result.summary = result.lines[n - 2];
     result.elapsed = std::stoi(result.lines[n - 1].substr(14));
     // Everything between the evaluation and the move is thinking output.
-    const std::regex thinking(R"( ?\d+ +-?\d+ +\d+ +\d+ .*)");
+    const std::string thinking = " ?[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ .*";
     for (size_t i = 1; i + 4 < n; ++i)
-        EXPECT_TRUE(std::regex_match(result.lines[i], thinking)) << result.lines[i];
+        EXPECT_TRUE(FullMatch(result.lines[i], thinking)) << result.lines[i];
     return result;
 }
 
-const std::regex SummaryForm(
-    R"(tellics (whisper|kibitz) eval = -?[0-9.e+-]+, depth = \d+, \d+ Knps, pv = ([a-h][1-8][a-h][1-8][QRBN]?|####))");
-const std::regex MoveForm(R"([a-h][1-8][a-h][1-8][QRBN]?)");
+const std::string SummaryForm =
+    "tellics (whisper|kibitz) eval = -?[0-9.e+-]+, depth = [0-9]+, [0-9]+ Knps, pv = ([a-h][1-8][a-h][1-8][QRBN]?|####)";
+const std::string MoveForm = "[a-h][1-8][a-h][1-8][QRBN]?";
 
 class EngineGame : public ::testing::Test {
 protected:
@@ -84,10 +97,10 @@ TEST_F(EngineGame, AnswersAMoveWithTheLinesAnInterfaceReads) {
     ASSERT_GE(reply.before.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(reply.before.end() - 4, reply.before.end() - 1),
               (std::vector<std::string>{"time1 = 446", "time2 = 2230", "time3 = 4460"}));
-    EXPECT_TRUE(std::regex_match(reply.move, MoveForm)) << reply.move;
+    EXPECT_TRUE(FullMatch(reply.move, MoveForm)) << reply.move;
     // Black answers: the move leaves rank 7 or 8.
     EXPECT_TRUE(reply.move[1] == '7' || reply.move[1] == '8') << reply.move;
-    EXPECT_TRUE(std::regex_match(reply.summary, SummaryForm)) << reply.summary;
+    EXPECT_TRUE(FullMatch(reply.summary, SummaryForm)) << reply.summary;
     EXPECT_TRUE(StartsWith(reply.summary, "tellics whisper ")) << reply.summary;
     EXPECT_GE(reply.elapsed, 0);
     EXPECT_LE(reply.elapsed, 4460 + 100);
@@ -134,7 +147,7 @@ TEST_F(EngineGame, InputStopsTheSearchAndTheEngineMovesAtOnce) {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
     EXPECT_LT(waited, 3000) << "the search went on after the input";
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 3].substr(5), MoveForm)) << lines[lines.size() - 3];
+    EXPECT_TRUE(FullMatch(lines[lines.size() - 3].substr(5), MoveForm)) << lines[lines.size() - 3];
     EXPECT_LT(std::stoi(lines.back().substr(14)), 9083);
 
     // "?" itself then does nothing. Any other word stops a search just the same
@@ -179,7 +192,7 @@ TEST_F(EngineGame, ForceUndoAndResultDecideWhenTheEngineMoves) {
     engine.Send("new");
     engine.Send("go");
     reply = WaitForEngineMove(engine);
-    EXPECT_TRUE(std::regex_match(reply.move, MoveForm)) << reply.move;
+    EXPECT_TRUE(FullMatch(reply.move, MoveForm)) << reply.move;
 }
 
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
@@ -190,7 +203,7 @@ TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
     engine.Send("go");
     EngineMove mate = WaitForEngineMove(engine);
     EXPECT_EQ(mate.move, "a1a8");
-    EXPECT_TRUE(std::regex_match(mate.summary, SummaryForm)) << mate.summary;
+    EXPECT_TRUE(FullMatch(mate.summary, SummaryForm)) << mate.summary;
     EXPECT_EQ(engine.ReadLines(1, Timeout), std::vector<std::string>{"1-0 {White mates}"});
     // Told to go for the mated side, the engine finds no move: it plays nothing,
     // repeats the result and stays in force mode.

@@ -2,16 +2,28 @@
 // checked by Stockfish. Skipped when either program is not installed.
 #include <gtest/gtest.h>
 
+#include <regex.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/engine_process.h"
 
 namespace {
+
+// Whole-string match against a POSIX extended regular expression.
+bool FullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matched;
+}
 
 TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
     const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
@@ -29,9 +41,9 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << output;
 
     // Every game ends by mate, a draw rule or the move limit, never by a fault.
-    const std::regex gameLine(
-        R"(Game \d+: \S+ - \S+ (1-0|0-1|1/2-1/2) \((checkmate|stalemate|fifty-move rule|threefold repetition|)"
-        R"(insufficient material|move limit of 60 moves|\S+ claims .*)\), \d+ plies)");
+    const std::string gameLine =
+        "Game [0-9]+: [^ ]+ - [^ ]+ (1-0|0-1|1/2-1/2) \\((checkmate|stalemate|fifty-move rule|threefold repetition|"
+        "insufficient material|move limit of 60 moves|[^ ]+ claims .*)\\), [0-9]+ plies";
     int games = 0;
     size_t start = 0;
     while (start < output.size()) {
@@ -40,7 +52,7 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
         const std::string line = output.substr(start, end - start);
         if (line.rfind("Game ", 0) == 0) {
             ++games;
-            EXPECT_TRUE(std::regex_match(line, gameLine)) << line;
+            EXPECT_TRUE(FullMatch(line, gameLine)) << line;
         }
         start = end + 1;
     }

@@ -22,8 +22,10 @@ int Poll() { return UnreadInputWaiting(); }
 void ReadPendingWord() {
     char word[100];
     ReadWord(word, sizeof(word));
-    std::strncpy(control.pendingInput, word, sizeof(control.pendingInput) - 1);
-    control.pendingInput[sizeof(control.pendingInput) - 1] = '\0';
+    size_t length = std::strlen(word);
+    if (length > sizeof(control.pendingInput) - 1) length = sizeof(control.pendingInput) - 1;
+    std::memcpy(control.pendingInput, word, length);
+    control.pendingInput[length] = '\0';
 }
 
 }  // namespace
