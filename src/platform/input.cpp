@@ -111,7 +111,7 @@ int UnreadInputWaiting() {
     struct stat info;
     if (fstat(0, &info) == 0 && S_ISREG(info.st_mode)) return 1;
     struct pollfd watch = {0, POLLIN, 0};
-    if (poll(&watch, 1, 0) <= 0 || (watch.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return 0;
+    if (poll(&watch, 1, 0) <= 0 || (watch.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return 0;
     // Bytes (or the end) are there: take them in, so that a lone line end is not
     // mistaken for a command. read() does not block after poll() said readable.
     if (!FillBuffer()) return 1;
