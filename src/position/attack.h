@@ -1,18 +1,113 @@
 // Attack tests on the kings and on the castling path.
 #pragma once
 
+#include <cstdlib>
+#include <initializer_list>
+
 #include "position/position.h"
 
+// Defined here so that the make routines can inline them.
+
+namespace attack_detail {
+
+// The first occupied cell from square along step.
+inline PieceCode FirstMan(Square square, int step) {
+    Square s = square + step;
+    while (board[s].piece == Empty) s += step;
+    return board[s].piece;
+}
+
+inline int KingsAdjacent(Square a, Square b) {
+    return std::abs(RankOf[a] - RankOf[b]) < 2 && std::abs(FileOf[a] - FileOf[b]) < 2;
+}
+
+}  // namespace attack_detail
+
 // 1 if that king is attacked in the current position, else 0.
-int KingAttackedWhite();
-int KingAttackedBlack();
+inline int KingAttackedWhite() {
+    const Square k = whiteKingSquare;
+    if (board[k - 9].piece == BlackPawn || board[k - 11].piece == BlackPawn) return 1;
+    if (board[k - 21].piece == BlackKnight || board[k - 19].piece == BlackKnight ||
+        board[k - 12].piece == BlackKnight || board[k - 8].piece == BlackKnight ||
+        board[k + 8].piece == BlackKnight || board[k + 12].piece == BlackKnight ||
+        board[k + 19].piece == BlackKnight || board[k + 21].piece == BlackKnight)
+        return 1;
+    for (int step : {-9, -11, 9, 11}) {
+        PieceCode p = attack_detail::FirstMan(k, step);
+        if (p == BlackQueen || p == BlackBishop) return 1;
+    }
+    for (int step : {-10, -1, 1, 10}) {
+        PieceCode p = attack_detail::FirstMan(k, step);
+        if (p == BlackQueen || p == BlackRook) return 1;
+    }
+    return attack_detail::KingsAdjacent(k, blackKingSquare);
+}
+
+inline int KingAttackedBlack() {
+    const Square k = blackKingSquare;
+    if (board[k + 9].piece == WhitePawn || board[k + 11].piece == WhitePawn) return 1;
+    if (board[k - 21].piece == WhiteKnight || board[k - 19].piece == WhiteKnight ||
+        board[k - 12].piece == WhiteKnight || board[k - 8].piece == WhiteKnight ||
+        board[k + 8].piece == WhiteKnight || board[k + 12].piece == WhiteKnight ||
+        board[k + 19].piece == WhiteKnight || board[k + 21].piece == WhiteKnight)
+        return 1;
+    for (int step : {-9, -11, 9, 11}) {
+        PieceCode p = attack_detail::FirstMan(k, step);
+        if (p == WhiteQueen || p == WhiteBishop) return 1;
+    }
+    for (int step : {-10, -1, 1, 10}) {
+        PieceCode p = attack_detail::FirstMan(k, step);
+        if (p == WhiteQueen || p == WhiteRook) return 1;
+    }
+    return attack_detail::KingsAdjacent(k, whiteKingSquare);
+}
 
 // 1 if the given square of White's first rank (Black's eighth rank) is
-// attacked by the other side; only directions that reach that rank are looked at.
-int CastlingSquareAttackedWhite(Square square);
-int CastlingSquareAttackedBlack(Square square);
+// attacked by the other side. Only what can reach the first rank: from above, and the king. Along the
+// rank itself nothing can attack while the castling counter is 0, since the
+// rook stands at its end and the squares between are empty.
+inline int CastlingSquareAttackedWhite(Square s) {
+    if (board[s - 9].piece == BlackPawn || board[s - 11].piece == BlackPawn) return 1;
+    if (board[s - 21].piece == BlackKnight || board[s - 19].piece == BlackKnight ||
+        board[s - 12].piece == BlackKnight || board[s - 8].piece == BlackKnight)
+        return 1;
+    for (int step : {-9, -11}) {
+        PieceCode p = attack_detail::FirstMan(s, step);
+        if (p == BlackQueen || p == BlackBishop) return 1;
+    }
+    PieceCode p = attack_detail::FirstMan(s, -10);
+    if (p == BlackQueen || p == BlackRook) return 1;
+    return attack_detail::KingsAdjacent(s, blackKingSquare);
+}
+
+inline int CastlingSquareAttackedBlack(Square s) {
+    if (board[s + 9].piece == WhitePawn || board[s + 11].piece == WhitePawn) return 1;
+    if (board[s + 8].piece == WhiteKnight || board[s + 12].piece == WhiteKnight ||
+        board[s + 19].piece == WhiteKnight || board[s + 21].piece == WhiteKnight)
+        return 1;
+    for (int step : {9, 11}) {
+        PieceCode p = attack_detail::FirstMan(s, step);
+        if (p == WhiteQueen || p == WhiteBishop) return 1;
+    }
+    PieceCode p = attack_detail::FirstMan(s, 10);
+    if (p == WhiteQueen || p == WhiteRook) return 1;
+    return attack_detail::KingsAdjacent(s, whiteKingSquare);
+}
 
 // 1 if the own king is attacked along the line from it through the (now
 // vacated) fromSquare.
-int KingExposedWhite(Square fromSquare);
-int KingExposedBlack(Square fromSquare);
+inline int KingExposedWhite(Square fromSquare) {
+    const Square k = whiteKingSquare;
+    int d = LineStep[fromSquare][k];
+    if (d == 0) return 0;
+    PieceCode p = attack_detail::FirstMan(k, d);
+    return p == BlackQueen || p == SliderOnStep(1, d);
+}
+
+inline int KingExposedBlack(Square fromSquare) {
+    const Square k = blackKingSquare;
+    int d = LineStep[fromSquare][k];
+    if (d == 0) return 0;
+    PieceCode p = attack_detail::FirstMan(k, d);
+    return p == WhiteQueen || p == SliderOnStep(0, d);
+}

@@ -30,6 +30,7 @@ struct MakeTraits<0> {
     static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedWhite(s); }
     static int KingAttacked() { return KingAttackedWhite(); }
     static int KingExposed(Square from) { return KingExposedWhite(from); }
+    static Square KingSquare() { return whiteKingSquare; }
 };
 
 template <>
@@ -52,6 +53,7 @@ struct MakeTraits<1> {
     static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedBlack(s); }
     static int KingAttacked() { return KingAttackedBlack(); }
     static int KingExposed(Square from) { return KingExposedBlack(from); }
+    static Square KingSquare() { return blackKingSquare; }
 };
 
 // The enemy man c on s leaves the board.
@@ -116,8 +118,10 @@ inline void Shift(Square from, Square to) {
     MoveInList(from, to);
 }
 
+// The general routines handle every move; castling, en passant and
+// promotions come only here. Ordinary moves take the short paths below.
 template <int Side, bool Castling>
-void Unmake(Move move) {
+[[gnu::noinline]] void UnmakeGeneral(Move move) {
     using T = MakeTraits<Side>;
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
     if (Castling) {
@@ -160,7 +164,7 @@ void Unmake(Move move) {
 }
 
 template <int Side, bool Castling>
-int Make(int inCheck, Move move) {
+[[gnu::noinline]] int MakeGeneral(int inCheck, Move move) {
     using T = MakeTraits<Side>;
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
     if (Castling) {
@@ -217,10 +221,123 @@ int Make(int inCheck, Move move) {
     int exposed = (inCheck || board[to].piece == T::King || IsEnPassant(move)) ? T::KingAttacked()
                                                                               : T::KingExposed(from);
     if (exposed) {
-        Unmake<Side, Castling>(move);
+        UnmakeGeneral<Side, Castling>(move);
         return 0;
     }
     return 1;
+}
+
+constexpr uint32_t SpecialMoveFlags = MovePromotion | MoveEnPassant | MoveCastling;
+
+// The complete king test, kept out of line so that the short paths below stay small.
+template <int Side>
+[[gnu::noinline]] int KingAttackedOutOfLine() {
+    return MakeTraits<Side>::KingAttacked();
+}
+
+// An ordinary move (a double push included): what MakeGeneral does for it,
+// written out without the tests that cannot apply. The key updates of the
+// man's two squares (and of a captured man) are gathered into one exclusive-or
+// each, which gives the same keys as the separate updates.
+template <int Side, bool Castling>
+inline int Make(int inCheck, Move move) {
+    using T = MakeTraits<Side>;
+    constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
+    const uint32_t word = static_cast<uint32_t>(move);
+    if (word & SpecialMoveFlags) return MakeGeneral<Side, Castling>(inCheck, move);
+    const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
+    const PieceCode captured = (word >> 16) & 0xFF;
+    const PieceCode c = board[from].piece;
+    const int slot = board[from].listSlot;
+    if (Castling) {
+        if (from == T::KingHome) {
+            ++T::KingsideBlock();
+            ++T::QueensideBlock();
+        } else if (from == T::QueensideRook) {
+            ++T::QueensideBlock();
+        } else if (from == T::KingsideRook) {
+            ++T::KingsideBlock();
+        }
+    }
+    HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
+    HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    if (captured != Empty) {
+        key ^= IndexKeyTable[captured][to];
+        lock ^= LockKeyTable[captured][to];
+        if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
+        RemoveFromList(to);
+        materialBalance += T::Sign * PieceValue[captured];
+        if (captured != EnemyPawn) T::EnemyWeight() -= PieceWeight[captured];
+        --menCount;
+        if (Castling) {
+            if (to == T::EnemyQueensideRook) ++T::EnemyQueensideBlock();
+            else if (to == T::EnemyKingsideRook) ++T::EnemyKingsideBlock();
+        }
+    }
+    hashKey = key;
+    hashLock = lock;
+    // The list move of the man.
+    board[to].listSlot = slot;
+    board[to].piece = c;
+    pieceLists[c][slot] = to;
+    board[from].piece = Empty;
+
+    const int exposed = (inCheck || c == T::King) ? KingAttackedOutOfLine<Side>() : T::KingExposed(from);
+    if (exposed) {
+        UnmakeGeneral<Side, Castling>(move);
+        return 0;
+    }
+    return 1;
+}
+
+template <int Side, bool Castling>
+inline void Unmake(Move move) {
+    using T = MakeTraits<Side>;
+    constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
+    const uint32_t word = static_cast<uint32_t>(move);
+    if (word & SpecialMoveFlags) {
+        UnmakeGeneral<Side, Castling>(move);
+        return;
+    }
+    const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
+    const PieceCode captured = (word >> 16) & 0xFF;
+    const PieceCode c = board[to].piece;
+    const int slot = board[to].listSlot;
+    if (Castling) {
+        if (from == T::KingHome) {
+            --T::KingsideBlock();
+            --T::QueensideBlock();
+        } else if (from == T::QueensideRook) {
+            --T::QueensideBlock();
+        } else if (from == T::KingsideRook) {
+            --T::KingsideBlock();
+        }
+    }
+    HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
+    HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    // The list move back.
+    board[from].listSlot = slot;
+    board[from].piece = c;
+    pieceLists[c][slot] = from;
+    if (captured == Empty) {
+        board[to].piece = Empty;
+    } else {
+        key ^= IndexKeyTable[captured][to];
+        lock ^= LockKeyTable[captured][to];
+        if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
+        AddToList(captured, to);
+        materialBalance -= T::Sign * PieceValue[captured];
+        if (captured != EnemyPawn) T::EnemyWeight() += PieceWeight[captured];
+        ++menCount;
+        if (Castling) {
+            if (to == T::EnemyQueensideRook) --T::EnemyQueensideBlock();
+            else if (to == T::EnemyKingsideRook) --T::EnemyKingsideBlock();
+        }
+    }
+    hashKey = key;
+    hashLock = lock;
 }
 
 template <int Side>
