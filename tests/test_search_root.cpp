@@ -141,6 +141,30 @@ TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
     EXPECT_TRUE(std::regex_search(out, std::regex("^ 1   0 [ 0-9]{6} [ 0-9]{9} f6g8 \n"))) << out;
 }
 
+// The opponent played the predicted reply: the new search follows the old
+// line from its third entry.
+TEST_F(RootSearchTest, PredictedReplyShiftsTheLine) {
+    Setup(InitialPositionFen);
+    control.engineSide = 2;
+    control.gameResult = 3;
+    const Move e2e4 = FindMove("e2e4");
+    ASSERT_EQ(TryUserMove("e2e4"), 1);
+    const Move e7e5 = FindMove("e7e5");
+    ASSERT_EQ(TryUserMove("e7e5"), 1);
+    const Move b1a3 = FindMove("b1a3");
+    PrincipalVariation[0] = e2e4;
+    PrincipalVariation[1] = e7e5;
+    PrincipalVariation[2] = b1a3;
+    PrincipalVariation[3] = MakeMoveWord(H7, H6, Empty, 0);
+    PrincipalVariation[4] = 0;
+    control.postThinking = true;
+    iterationLimit = 1;
+    testing::internal::CaptureStdout();
+    RootSearch();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_search(out, std::regex("^ 1 +-?[0-9]+ +-?[0-9]+ +[0-9]+ b1a3 "))) << out;
+}
+
 // In fixed-time mode a confirmed expected best move ends the search once it
 // has stayed best for ExtraPlySearch iterations.
 TEST_F(RootSearchTest, ExpectedBestMoveStopsFixedTimeSearch) {
