@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,14 @@ TEST_F(ConfigFile, MissingFileIsWrittenWithDefaults) {
     // The file just written is not read back.
     EXPECT_STREQ(TbPath, "D:\\Chess\\EGTB");
     EXPECT_EQ(control.engineSide, 1);
+}
+
+// An interface may send SIGINT before its moves: after start-up it is ignored.
+TEST_F(ConfigFile, InterruptSignalIsIgnoredAfterStartUp) {
+    Run();
+    std::raise(SIGINT);
+    std::signal(SIGINT, SIG_DFL);
+    SUCCEED();
 }
 
 struct SettingsCase {

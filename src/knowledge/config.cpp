@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,6 +206,10 @@ void ReadConfig() {
 
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // xboard interrupts an engine that has not declined it with SIGINT before
+    // it sends a move; the words that follow are what matters, so the signal
+    // must not end the program.
+    std::signal(SIGINT, SIG_IGN);
 
     ClearBoard();
     if (!control.fritzMode) ResetSearchTables();
