@@ -257,10 +257,6 @@ TEST(Engine, LevelTimeAndResult) {
     EXPECT_EQ(lines, (std::vector<std::string>{"time1 = 751", "time2 = 3755", "time3 = 7510"}));
     engine.ReadLines(1, 5000);
     // Words that are no numbers change nothing and do not stick.
-    engine.Send("level -40 5 0");
-    engine.Send("level 40 5 -1");
-    lines = engine.ReadLines(2, 5000);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Error (negative value): level", "Error (negative value): level"}));
     engine.Send("level forty 5 0");
     engine.Send("time soon");
     engine.Send("perft x");

@@ -122,10 +122,6 @@ void ReadLevel() {
         PrintNotANumber("level");
         return;
     }
-    if (moves < 0 || increment < 0) {
-        PrintLine("Error (negative value): level");
-        return;
-    }
     control.levelMovesPerPeriod = moves;
     control.movesLeftInPeriod = moves;
     control.levelIncrement = ClampToInt32(static_cast<int64_t>(increment) * 100);
