@@ -142,3 +142,40 @@ TEST_F(TreeSearchTest, PollAtNode65535Aborts) {
     EXPECT_EQ(searchAborted, 1);
     EXPECT_NE(transpositionBlack[hashKey].lock, hashLock);
 }
+
+struct NullMoveCase {
+    const char* fen;
+    Move previous;  // the move of ply - 1; a to-square of 0 is a null move
+    bool nullMoveCuts;
+};
+
+// A null-move cut returns beta itself, leaves an empty row and stores nothing;
+// a cut by a real move (also worth beta here: the leaves are fail-hard) is stored.
+TEST_F(TreeSearchTest, NullMoveConditions) {
+    const NullMoveCase cases[] = {
+        {"4k3/8/8/8/8/8/8/3QK3 w - -", MakeMoveWord(E7, E8, Empty, 0), true},
+        // The child of a null move does not try another.
+        {"4k3/8/8/8/8/8/8/3QK3 w - -", MakeMoveWord(E7, 0, Empty, 0), false},
+        // A lone rook is too little material.
+        {"4k3/8/8/8/8/8/8/3RK3 w - -", MakeMoveWord(E7, E8, Empty, 0), false},
+        {"3qk3/8/8/8/8/8/8/4K3 b - -", MakeMoveWord(E2, E1, Empty, 0), true},
+        {"3rk3/8/8/8/8/8/8/4K3 b - -", MakeMoveWord(E2, E1, Empty, 0), false},
+    };
+    for (const NullMoveCase& c : cases) {
+        Setup(c.fen);
+        ClearTranspositionTables();
+        plyMoves[1] = c.previous;
+        const bool white = sideToMove == 0;
+        const Score v = white ? SearchWhite(2, 4, -100, -50, 0, 0) : SearchBlack(2, 4, 50, 100, 0, 0);
+        const TranspositionEntry& e = (white ? transpositionWhite : transpositionBlack)[hashKey];
+        EXPECT_EQ(v, white ? -50 : 50) << c.fen;
+        if (c.nullMoveCuts) {
+            EXPECT_NE(e.lock, hashLock) << c.fen;
+            EXPECT_EQ(PvTable[2][0], 0);
+        } else {
+            EXPECT_EQ(e.lock, hashLock) << c.fen;
+            EXPECT_EQ(e.bound, white ? LowerBound : UpperBound) << c.fen;
+            EXPECT_NE(PvTable[2][0], 0);
+        }
+    }
+}
