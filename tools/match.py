@@ -585,21 +585,35 @@ def draw_reason(history, strict):
 # The match
 
 
+def elo_from_score(score):
+    return -400.0 * math.log10(1.0 / score - 1.0) + 0.0  # no "-0.0"
+
+
 def elo_estimate(wins, losses, draws):
-    """Elo difference and its 95% margin from the per-game scores."""
+    """Elo difference and the ends of its 95% interval from the per-game scores
+    (an end is None where the interval reaches a score of 0 or 1: unbounded)."""
     n = wins + losses + draws
     if n == 0:
-        return None, None
+        return None, None, None
     p = (wins + 0.5 * draws) / n
-
-    def elo(score):
-        score = min(max(score, 1e-6), 1 - 1e-6)
-        return -400.0 * math.log10(1.0 / score - 1.0)
-
     variance = (wins * (1 - p) ** 2 + draws * (0.5 - p) ** 2 + losses * p ** 2) / n
     sd = math.sqrt(variance / n)
-    low, high = elo(p - 1.96 * sd), elo(p + 1.96 * sd)
-    return elo(p), (high - low) / 2
+    low, high = p - 1.96 * sd, p + 1.96 * sd
+    elo = elo_from_score(p) if 0 < p < 1 else None
+    return (elo,
+            elo_from_score(low) if 0 < low < 1 else None,
+            elo_from_score(high) if 0 < high < 1 else None)
+
+
+def format_elo(wins, losses, draws):
+    elo, low, high = elo_estimate(wins, losses, draws)
+    if elo is None:
+        return f"Elo difference: {'+' if wins else '-'}inf (every game {'won' if wins else 'lost'})"
+    if low is not None and high is not None:
+        return f"Elo difference: {elo:.1f} +/- {(high - low) / 2:.1f}"
+    low_text = f"{low:.1f}" if low is not None else "-inf"
+    high_text = f"{high:.1f}" if high is not None else "+inf"
+    return f"Elo difference: {elo:.1f} (95% interval {low_text} .. {high_text})"
 
 
 def main(argv=None):
@@ -683,12 +697,8 @@ def main(argv=None):
     points = wins + 0.5 * draws
     print(f"Score of Tarnsel vs {args.opponent}: {wins} - {losses} - {draws} "
           f"[{points / played if played else 0:.3f}] {played}")
-    elo, margin = elo_estimate(wins, losses, draws)
-    if elo is not None:
-        if losses == 0 and draws == 0 or wins == 0 and draws == 0:
-            print(f"Elo difference: {'+' if wins else '-'}inf (every game {'won' if wins else 'lost'})")
-        else:
-            print(f"Elo difference: {elo:.1f} +/- {margin:.1f}")
+    if played:
+        print(format_elo(wins, losses, draws))
     if failures:
         print(f"{len(failures)} game(s) failed:")
         for g in failures:

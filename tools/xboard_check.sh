@@ -1,0 +1,49 @@
+#!/bin/bash
+# Plays a short match through the real xboard program under a virtual X
+# display: Tarnsel against Fairy-Max (or another xboard engine), as a user
+# of the GUI would run it. Prints xboard's final score line, keeps the PGN,
+# xboard's protocol log and a screenshot in the output folder, and exits
+# non-zero when xboard reports a failure or no match result.
+#
+#   tools/xboard_check.sh ENGINE [OUTPUT_DIR] [GAMES] [MINUTES] [OPPONENT]
+#
+# Needs xboard, xvfb and imagemagick (apt-get install -y xboard xvfb imagemagick).
+set -u
+engine=$(readlink -f "${1:?usage: $0 ENGINE [OUTPUT_DIR] [GAMES] [MINUTES] [OPPONENT]}")
+out=$(mkdir -p "${2:-xboard_check}" && readlink -f "${2:-xboard_check}")
+games=${3:-2}
+minutes=${4:-1}
+opponent=${5:-/usr/games/fairymax}
+xboard=$(command -v xboard || echo /usr/games/xboard)
+for program in "$xboard" Xvfb; do
+    command -v "$program" >/dev/null || { echo "not installed: $program"; exit 77; }
+done
+
+mkdir -p "$out/engine" "$out/opponent" "$out/home"
+rm -f "$out/games.pgn" "$out/debug.txt"
+# Tarnsel runs in its own folder with a configuration file of its own.
+printf 'BookLearn         FALSE\nHash              16\n' > "$out/engine/Tarnsel.ini"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
+sleep 1
+
+DISPLAY=$display HOME="$out/home" timeout $((games * minutes * 150 + 60)) "$xboard" \
+    -fcp "$engine" -fd "$out/engine" -scp "$opponent" -sd "$out/opponent" \
+    -tc "$minutes" -inc 0 -mg "$games" -xexit -xponder -saveSettingsOnExit false \
+    -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
+xboard_pid=$!
+# A picture of the board half way through the first game.
+sleep $((minutes * 60))
+command -v import >/dev/null && DISPLAY=$display import -window root "$out/board.png" 2>/dev/null
+wait "$xboard_pid"
+status=$?
+
+grep -v -e '^ALSA lib' -e '^aplay:' "$out/xboard.out"
+if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
+    echo "xboard check FAILED (exit status $status); see $out/debug.txt"
+    exit 1
+fi
+echo "xboard check passed: games in $out/games.pgn"
