@@ -98,7 +98,9 @@ inline int CastlingSquareAttackedBlack(Square s) {
 // vacated) fromSquare.
 inline int KingExposedWhite(Square fromSquare) {
     const Square k = whiteKingSquare;
-    int d = LineStep[fromSquare][k];
+    // LineStep[fromSquare][k], read from the king's row (which stays in the
+    // cache while the king stands): the step from k toward fromSquare.
+    int d = -LineStep[k][fromSquare];
     if (d == 0) return 0;
     PieceCode p = attack_detail::FirstMan(k, d);
     return p == BlackQueen || p == SliderOnStep(1, d);
@@ -106,7 +108,7 @@ inline int KingExposedWhite(Square fromSquare) {
 
 inline int KingExposedBlack(Square fromSquare) {
     const Square k = blackKingSquare;
-    int d = LineStep[fromSquare][k];
+    int d = -LineStep[k][fromSquare];
     if (d == 0) return 0;
     PieceCode p = attack_detail::FirstMan(k, d);
     return p == WhiteQueen || p == SliderOnStep(0, d);

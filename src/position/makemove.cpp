@@ -31,6 +31,7 @@ struct MakeTraits<0> {
     static int KingAttacked() { return KingAttackedWhite(); }
     static int KingExposed(Square from) { return KingExposedWhite(from); }
     static Square KingSquare() { return whiteKingSquare; }
+    static bool OnHomeRank(Square s) { return s >= A1; }
 };
 
 template <>
@@ -54,6 +55,7 @@ struct MakeTraits<1> {
     static int KingAttacked() { return KingAttackedBlack(); }
     static int KingExposed(Square from) { return KingExposedBlack(from); }
     static Square KingSquare() { return blackKingSquare; }
+    static bool OnHomeRank(Square s) { return s <= H8; }
 };
 
 // The enemy man c on s leaves the board.
@@ -229,10 +231,23 @@ template <int Side, bool Castling>
 
 constexpr uint32_t SpecialMoveFlags = MovePromotion | MoveEnPassant | MoveCastling;
 
-// The complete king test, kept out of line so that the short paths below stay small.
-template <int Side>
-[[gnu::noinline]] int KingAttackedOutOfLine() {
-    return MakeTraits<Side>::KingAttacked();
+// The rest of an ordinary move that needs the complete king test (a king
+// move, or any move out of check): taking it back when it leaves the king
+// attacked. Kept out of line, as a tail call, so that the short path below
+// stays small.
+template <int Side, bool Castling>
+[[gnu::noinline]] int FinishWithKingTest(Move move) {
+    if (MakeTraits<Side>::KingAttacked()) {
+        UnmakeGeneral<Side, Castling>(move);
+        return 0;
+    }
+    return 1;
+}
+
+template <int Side, bool Castling>
+[[gnu::noinline]] int TakeBackIllegal(Move move) {
+    UnmakeGeneral<Side, Castling>(move);
+    return 0;
 }
 
 // An ordinary move (a double push included): what MakeGeneral does for it,
@@ -249,7 +264,7 @@ inline int Make(int inCheck, Move move) {
     const PieceCode captured = (word >> 16) & 0xFF;
     const PieceCode c = board[from].piece;
     const int slot = board[from].listSlot;
-    if (Castling) {
+    if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             ++T::KingsideBlock();
             ++T::QueensideBlock();
@@ -283,11 +298,8 @@ inline int Make(int inCheck, Move move) {
     pieceLists[c][slot] = to;
     board[from].piece = Empty;
 
-    const int exposed = (inCheck || c == T::King) ? KingAttackedOutOfLine<Side>() : T::KingExposed(from);
-    if (exposed) {
-        UnmakeGeneral<Side, Castling>(move);
-        return 0;
-    }
+    if (inCheck || c == T::King) return FinishWithKingTest<Side, Castling>(move);
+    if (T::KingExposed(from)) return TakeBackIllegal<Side, Castling>(move);
     return 1;
 }
 
@@ -304,7 +316,7 @@ inline void Unmake(Move move) {
     const PieceCode captured = (word >> 16) & 0xFF;
     const PieceCode c = board[to].piece;
     const int slot = board[to].listSlot;
-    if (Castling) {
+    if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             --T::KingsideBlock();
             --T::QueensideBlock();

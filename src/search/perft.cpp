@@ -6,16 +6,18 @@
 uint64_t perftNodes;
 
 // Each call handles two plies, the side's move and the reply, so each twin
-// calls the other side's generator and make routines directly.
+// calls the other side's generator and make routines directly. The leaves of
+// one call are counted locally and added to perftNodes at its end.
 void PerftWhite(int depth, int epSquare, int inCheck) {
     MoveEntry moves[MaxMovesPerList];
     MoveEntry replies[MaxMovesPerList];
+    uint64_t leaves = 0;
     MoveEntry* end = GenerateMovesWhite(moves, inCheck, epSquare);
     for (MoveEntry* m = moves; m != end; ++m) {
         const Move move = m->move;
         if (!MakeWhite(inCheck, move)) continue;
         if (depth <= 1) {
-            ++perftNodes;
+            ++leaves;
         } else {
             const int ep1 = IsDoublePush(move) ? FromSquareOf(move) - 10 : 0;
             const int check1 = GivesCheckWhite(move);
@@ -24,7 +26,7 @@ void PerftWhite(int depth, int epSquare, int inCheck) {
                 const Move reply = r->move;
                 if (!MakeBlack(check1, reply)) continue;
                 if (depth - 1 <= 1)
-                    ++perftNodes;
+                    ++leaves;
                 else
                     PerftWhite(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) + 10 : 0, GivesCheckBlack(reply));
                 UnmakeBlack(reply);
@@ -32,17 +34,19 @@ void PerftWhite(int depth, int epSquare, int inCheck) {
         }
         UnmakeWhite(move);
     }
+    perftNodes += leaves;
 }
 
 void PerftBlack(int depth, int epSquare, int inCheck) {
     MoveEntry moves[MaxMovesPerList];
     MoveEntry replies[MaxMovesPerList];
+    uint64_t leaves = 0;
     MoveEntry* end = GenerateMovesBlack(moves, inCheck, epSquare);
     for (MoveEntry* m = moves; m != end; ++m) {
         const Move move = m->move;
         if (!MakeBlack(inCheck, move)) continue;
         if (depth <= 1) {
-            ++perftNodes;
+            ++leaves;
         } else {
             const int ep1 = IsDoublePush(move) ? FromSquareOf(move) + 10 : 0;
             const int check1 = GivesCheckBlack(move);
@@ -51,7 +55,7 @@ void PerftBlack(int depth, int epSquare, int inCheck) {
                 const Move reply = r->move;
                 if (!MakeWhite(check1, reply)) continue;
                 if (depth - 1 <= 1)
-                    ++perftNodes;
+                    ++leaves;
                 else
                     PerftBlack(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) - 10 : 0, GivesCheckWhite(reply));
                 UnmakeWhite(reply);
@@ -59,4 +63,5 @@ void PerftBlack(int depth, int epSquare, int inCheck) {
         }
         UnmakeBlack(move);
     }
+    perftNodes += leaves;
 }
