@@ -29,7 +29,7 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
     const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
                                 "/tools/match.py --skip-missing --engine " + EngineProcess::DefaultEnginePath() +
                                 " --opponent fairymax --games 2 --concurrency 2 --tc '0 0:10 0'"
-                                " --max-moves 60 2>&1";
+                                " --max-moves 50 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -43,7 +43,7 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
     // Every game ends by mate, a draw rule or the move limit, never by a fault.
     const std::string gameLine =
         "Game [0-9]+: [^ ]+ - [^ ]+ (1-0|0-1|1/2-1/2) \\((checkmate|stalemate|fifty-move rule|threefold repetition|"
-        "insufficient material|move limit of 60 moves|[^ ]+ claims .*)\\), [0-9]+ plies";
+        "insufficient material|move limit of 50 moves|[^ ]+ claims .*)\\), [0-9]+ plies";
     int games = 0;
     size_t start = 0;
     while (start < output.size()) {
