@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/timeman.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/notation.h"
@@ -33,7 +34,11 @@ protected:
     void SetUp() override {
         ASSERT_EQ(indexBits, TestIndexBits);
         InitForTests();
+        // Stamp the search start (quietly) so that elapsed times are small.
         control = ControlState{};
+        control.fixedTime = true;
+        AllocateTime();
+        control.fixedTime = false;
         control.postThinking = false;
         ClearTranspositionTables();
         ClearBestMoveTables();
