@@ -253,15 +253,14 @@ template <int Side, bool Castling>
 // An ordinary move (a double push included): what MakeGeneral does for it,
 // written out without the tests that cannot apply. The key updates of the
 // man's two squares (and of a captured man) are gathered into one exclusive-or
-// each, which gives the same keys as the separate updates.
-template <int Side, bool Castling>
-inline int Make(int inCheck, Move move) {
+// each, which gives the same keys as the separate updates. Quiet moves and
+// captures get separate copies, so that the quiet path stays short.
+template <int Side, bool Castling, bool Capture>
+[[gnu::always_inline]] inline int MakeOrdinary(int inCheck, Move move) {
     using T = MakeTraits<Side>;
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
-    if (word & SpecialMoveFlags) return MakeGeneral<Side, Castling>(inCheck, move);
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
-    const PieceCode captured = (word >> 16) & 0xFF;
     const PieceCode c = board[from].piece;
     const int slot = board[from].listSlot;
     if (Castling && T::OnHomeRank(from)) {
@@ -277,7 +276,8 @@ inline int Make(int inCheck, Move move) {
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
     if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
-    if (captured != Empty) {
+    if (Capture) {
+        const PieceCode captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
         if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
@@ -304,16 +304,24 @@ inline int Make(int inCheck, Move move) {
 }
 
 template <int Side, bool Castling>
-inline void Unmake(Move move) {
+[[gnu::noinline]] int MakeOrdinaryCapture(int inCheck, Move move) {
+    return MakeOrdinary<Side, Castling, true>(inCheck, move);
+}
+
+template <int Side, bool Castling>
+inline int Make(int inCheck, Move move) {
+    const uint32_t word = static_cast<uint32_t>(move);
+    if (word & SpecialMoveFlags) return MakeGeneral<Side, Castling>(inCheck, move);
+    if (((word >> 16) & 0xFF) != Empty) return MakeOrdinaryCapture<Side, Castling>(inCheck, move);
+    return MakeOrdinary<Side, Castling, false>(inCheck, move);
+}
+
+template <int Side, bool Castling, bool Capture>
+[[gnu::always_inline]] inline void UnmakeOrdinary(Move move) {
     using T = MakeTraits<Side>;
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
-    if (word & SpecialMoveFlags) {
-        UnmakeGeneral<Side, Castling>(move);
-        return;
-    }
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
-    const PieceCode captured = (word >> 16) & 0xFF;
     const PieceCode c = board[to].piece;
     const int slot = board[to].listSlot;
     if (Castling && T::OnHomeRank(from)) {
@@ -333,9 +341,10 @@ inline void Unmake(Move move) {
     board[from].listSlot = slot;
     board[from].piece = c;
     pieceLists[c][slot] = from;
-    if (captured == Empty) {
+    if (!Capture) {
         board[to].piece = Empty;
     } else {
+        const PieceCode captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
         if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
@@ -350,6 +359,19 @@ inline void Unmake(Move move) {
     }
     hashKey = key;
     hashLock = lock;
+}
+
+template <int Side, bool Castling>
+[[gnu::noinline]] void UnmakeOrdinaryCapture(Move move) {
+    UnmakeOrdinary<Side, Castling, true>(move);
+}
+
+template <int Side, bool Castling>
+inline void Unmake(Move move) {
+    const uint32_t word = static_cast<uint32_t>(move);
+    if (word & SpecialMoveFlags) return UnmakeGeneral<Side, Castling>(move);
+    if (((word >> 16) & 0xFF) != Empty) return UnmakeOrdinaryCapture<Side, Castling>(move);
+    UnmakeOrdinary<Side, Castling, false>(move);
 }
 
 template <int Side>
