@@ -261,8 +261,11 @@ template <int Side, bool Castling, bool Capture>
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
-    const PieceCode c = board[from].piece;
-    const int slot = board[from].listSlot;
+    // The cell is read and written whole: the next routine reads it whole,
+    // and a read that spans two separate narrower writes stalls the processor.
+    const BoardCell cell = board[from];
+    const PieceCode c = cell.piece;
+    const int slot = cell.listSlot;
     if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             ++T::KingsideBlock();
@@ -293,8 +296,7 @@ template <int Side, bool Castling, bool Capture>
     hashKey = key;
     hashLock = lock;
     // The list move of the man.
-    board[to].listSlot = slot;
-    board[to].piece = c;
+    board[to] = cell;
     pieceLists[c][slot] = to;
     board[from].piece = Empty;
 
@@ -322,8 +324,9 @@ template <int Side, bool Castling, bool Capture>
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
-    const PieceCode c = board[to].piece;
-    const int slot = board[to].listSlot;
+    const BoardCell cell = board[to];
+    const PieceCode c = cell.piece;
+    const int slot = cell.listSlot;
     if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             --T::KingsideBlock();
@@ -338,8 +341,7 @@ template <int Side, bool Castling, bool Capture>
     HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
     if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
     // The list move back.
-    board[from].listSlot = slot;
-    board[from].piece = c;
+    board[from] = cell;
     pieceLists[c][slot] = from;
     if (!Capture) {
         board[to].piece = Empty;
