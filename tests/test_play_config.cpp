@@ -14,7 +14,11 @@
 
 #include "control/control_state.h"
 #include "knowledge/config.h"
+#include "position/movegen.h"
+#include "position/position.h"
+#include "search/ordering.h"
 #include "search/root_search.h"
+#include "search/transposition.h"
 
 namespace {
 
@@ -73,6 +77,81 @@ TEST_F(ConfigFile, InterruptSignalIsIgnoredAfterStartUp) {
     std::raise(SIGINT);
     std::signal(SIGINT, SIG_DFL);
     SUCCEED();
+}
+
+// The keys come from the generator seeded with 7 (one draw thrown away), so
+// they are the same on every run; later draws come from the calendar time.
+TEST_F(ConfigFile, HashKeysAreTheSameOnEveryRun) {
+    WriteIni("BookLearn TRUE Hash 1");
+    Run();
+    EXPECT_EQ(indexBits, 15);
+    static uint32_t lockKeys[14][120], indexKeys[14][120];
+    std::memcpy(lockKeys, LockKeyTable, sizeof(lockKeys));
+    std::memcpy(indexKeys, IndexKeyTable, sizeof(indexKeys));
+    SeedRandom(7);
+    NextRandom();
+    FillKeyTables(15);
+    EXPECT_EQ(std::memcmp(lockKeys, LockKeyTable, sizeof(lockKeys)), 0);
+    EXPECT_EQ(std::memcmp(indexKeys, IndexKeyTable, sizeof(indexKeys)), 0);
+    // The position set up at the end of start-up has keys from these tables.
+    Run();
+    uint32_t lock = 0;
+    for (Square s = 21; s <= 98; ++s)
+        if (board[s].piece < 6 || (board[s].piece > 7 && board[s].piece < 14)) lock ^= LockKeyTable[board[s].piece][s];
+    EXPECT_EQ(hashLock, lock);
+    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(menCount, 30);
+}
+
+// Fills every table a reset clears with something other than zero.
+void DirtySearchTables() {
+    historyWhite[E2][E4] = 7;
+    historyBlack[E7][E5] = 9;
+    bestMovesWhite[5].latest = 1234;
+    bestMovesBlack[transpositionEntries - 1].older = 99;
+    transpositionWhite[3].lock = 42;
+    transpositionBlack[transpositionEntries - 1].score = -5;
+    PrincipalVariation[0] = MakeMoveWord(E2, E4, Empty, 0);
+    PrincipalVariation[1] = MakeMoveWord(E7, E5, Empty, 0);
+    lastIterationScore = 55;
+}
+
+bool SearchTablesAreClear() {
+    return historyWhite[E2][E4] == 0 && historyBlack[E7][E5] == 0 && bestMovesWhite[5].latest == 0 &&
+           bestMovesBlack[transpositionEntries - 1].older == 0 && transpositionWhite[3].lock == 0 &&
+           transpositionBlack[transpositionEntries - 1].score == 0 && FromSquareOf(PrincipalVariation[0]) == 0 &&
+           FromSquareOf(PrincipalVariation[1]) == 0 && lastIterationScore == 0;
+}
+
+TEST_F(ConfigFile, ResetAndNewGameClearTheSearchTablesUnlessFritz) {
+    WriteIni("BookLearn TRUE Hash 0");
+    Run();
+    ASSERT_TRUE(SearchTablesAreClear());
+    DirtySearchTables();
+    ResetSearchTables();
+    EXPECT_TRUE(SearchTablesAreClear());
+
+    DirtySearchTables();
+    whiteCastled = 1;
+    reversibleCount = 12;
+    control.engineSide = 2;
+    NewGame();
+    EXPECT_TRUE(SearchTablesAreClear());
+    EXPECT_EQ(whiteCastled, 0);
+    EXPECT_EQ(reversibleCount, 0);
+    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(control.gameResult, 3);
+    EXPECT_EQ(sideToMove, 0);
+
+    control.fritzMode = true;
+    DirtySearchTables();
+    NewGame();
+    EXPECT_EQ(historyWhite[E2][E4], 7);
+    EXPECT_EQ(transpositionWhite[3].lock, 42u);
+    EXPECT_EQ(lastIterationScore, 55);
+    EXPECT_EQ(control.engineSide, 1);
+    control.fritzMode = false;
+    ResetSearchTables();
 }
 
 struct SettingsCase {
