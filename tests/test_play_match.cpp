@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <regex.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -25,20 +27,27 @@ bool FullMatch(const std::string& text, const std::string& pattern) {
     return matched;
 }
 
-TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
-    const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
-                                "/tools/match.py --skip-missing --engine " + EngineProcess::DefaultEnginePath() +
-                                " --opponent fairymax --games 2 --concurrency 2 --tc '0 0:10 0'"
-                                " --max-moves 50 2>&1";
+// Runs the match tool with the given engine and arguments (environment settings
+// in front); returns its exit status (-1 when it did not exit normally) and output.
+int RunMatchTool(const std::string& engine, const std::string& arguments, std::string& output,
+                 const std::string& environment = "") {
+    const std::string command = environment + " python3 " + TARNSEL_SOURCE_DIR +
+                                "/tools/match.py --skip-missing --engine " + engine + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
+    if (pipe == nullptr) return -1;
     char buffer[512];
     while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
     const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
+    std::string output;
+    const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
+                                    "--opponent fairymax --games 2 --concurrency 2 --tc '0 0:10 0' --max-moves 50",
+                                    output);
+    if (status == 77) GTEST_SKIP() << output;
+    ASSERT_EQ(status, 0) << output;
 
     // Every game ends by mate, a draw rule or the move limit, never by a fault.
     const std::string gameLine =
@@ -58,6 +67,47 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
     }
     EXPECT_EQ(games, 2) << output;
     EXPECT_NE(output.find("Score of Tarnsel vs fairymax: "), std::string::npos) << output;
+}
+
+// The referee itself must catch a faulty engine: one that answers with an
+// illegal move, and one that stops answering.
+TEST(Match, FaultsOfTheEngineFailTheMatch) {
+    char dir[] = "/tmp/tarnsel_fake_engine_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string engine = std::string(dir) + "/fake.sh";
+    FILE* script = std::fopen(engine.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("#!/bin/sh\n"
+               "echo 'feature done=1'\n"
+               "while read word rest; do\n"
+               "  case \"$word\" in\n"
+               "    quit) exit 0 ;;\n"
+               "    go) [ \"$FAKE_FAULT\" = illegal ] && echo 'move e2e5' ;;\n"
+               "  esac\n"
+               "done\n",
+               script);
+    std::fclose(script);
+    chmod(engine.c_str(), 0755);
+
+    struct FaultCase {
+        const char* fault;
+        const char* report;
+    };
+    const FaultCase cases[] = {
+        {"illegal", "Tarnsel: illegal move 'e2e5' at ply 1"},
+        {"hang", "Tarnsel: no move within its clock"},
+    };
+    for (const FaultCase& c : cases) {
+        std::string output;
+        const int status =
+            RunMatchTool(engine, "--opponent fairymax --games 1 --no-openings --tc '0 0:01 0' --hang-margin 1",
+                         output, "FAKE_FAULT=" + std::string(c.fault));
+        if (status == 77) GTEST_SKIP() << output;
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.report), std::string::npos) << output;
+    }
+    std::remove(engine.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
