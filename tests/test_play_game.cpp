@@ -70,7 +70,8 @@ EngineMove WaitForEngineMove(EngineProcess& engine, bool stopAtOnce = false) {
 }
 
 const std::string SummaryForm =
-    "tellics (whisper|kibitz) eval = -?[0-9.e+-]+, depth = [0-9]+, [0-9]+ Knps, pv = ([a-h][1-8][a-h][1-8][QRBN]?|####)";
+    "tellics (whisper|kibitz) eval = -?[0-9.e+-]+, depth = [0-9]+, [0-9]+ Knps, "
+    "pv = ([a-h][1-8][a-h][1-8][QRBN]?|####)";
 const std::string MoveForm = "[a-h][1-8][a-h][1-8][QRBN]?";
 
 class EngineGame : public ::testing::Test {
