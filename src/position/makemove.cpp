@@ -1,5 +1,8 @@
 #include "position/makemove.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "position/attack.h"
 
 namespace {
@@ -229,6 +232,26 @@ template <int Side, bool Castling>
     return 1;
 }
 
+// A board cell as one 64-bit word (listSlot, then piece), for the short
+// paths: whole-cell reads and writes keep the processor's store forwarding
+// working, and the fields come out with a shift.
+inline uint64_t ReadCell(Square s) {
+    uint64_t raw;
+    std::memcpy(&raw, &board[s], sizeof raw);
+    return raw;
+}
+inline void WriteCell(Square s, uint64_t raw) { std::memcpy(&board[s], &raw, sizeof raw); }
+inline PieceCode CellPiece(uint64_t raw) {
+    int32_t piece;
+    std::memcpy(&piece, reinterpret_cast<const char*>(&raw) + offsetof(BoardCell, piece), sizeof piece);
+    return piece;
+}
+inline int CellSlot(uint64_t raw) {
+    int32_t slot;
+    std::memcpy(&slot, reinterpret_cast<const char*>(&raw) + offsetof(BoardCell, listSlot), sizeof slot);
+    return slot;
+}
+
 constexpr uint32_t SpecialMoveFlags = MovePromotion | MoveEnPassant | MoveCastling;
 
 // The rest of an ordinary move that needs the complete king test (a king
@@ -263,9 +286,9 @@ template <int Side, bool Castling, bool Capture>
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
     // The cell is read and written whole: the next routine reads it whole,
     // and a read that spans two separate narrower writes stalls the processor.
-    const BoardCell cell = board[from];
-    const PieceCode c = cell.piece;
-    const int slot = cell.listSlot;
+    const uint64_t cell = ReadCell(from);
+    const PieceCode c = CellPiece(cell);
+    const int slot = CellSlot(cell);
     if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             ++T::KingsideBlock();
@@ -296,7 +319,7 @@ template <int Side, bool Castling, bool Capture>
     hashKey = key;
     hashLock = lock;
     // The list move of the man.
-    board[to] = cell;
+    WriteCell(to, cell);
     pieceLists[c][slot] = to;
     board[from].piece = Empty;
 
@@ -324,9 +347,9 @@ template <int Side, bool Castling, bool Capture>
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
     const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
-    const BoardCell cell = board[to];
-    const PieceCode c = cell.piece;
-    const int slot = cell.listSlot;
+    const uint64_t cell = ReadCell(to);
+    const PieceCode c = CellPiece(cell);
+    const int slot = CellSlot(cell);
     if (Castling && T::OnHomeRank(from)) {
         if (from == T::KingHome) {
             --T::KingsideBlock();
@@ -341,7 +364,7 @@ template <int Side, bool Castling, bool Capture>
     HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
     if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
     // The list move back.
-    board[from] = cell;
+    WriteCell(from, cell);
     pieceLists[c][slot] = from;
     if (!Capture) {
         board[to].piece = Empty;
