@@ -53,6 +53,10 @@ void CheckAllMoves(const std::string& fen) {
             EXPECT_EQ(hashLock, lock) << where;
             EXPECT_EQ(pawnKey, pawns) << where;
             EXPECT_EQ(side == 0 ? KingAttackedWhite() : KingAttackedBlack(), 0) << where;
+            // The check test after the move agrees with the complete king test.
+            EXPECT_EQ(side == 0 ? GivesCheckWhite(m) : GivesCheckBlack(m),
+                      side == 0 ? KingAttackedBlack() : KingAttackedWhite())
+                << where;
             if (side == 0) UnmakeWhite(m); else UnmakeBlack(m);
         }
         EXPECT_TRUE(PositionState::Capture() == before) << where << (legal ? " (made)" : " (refused)");
