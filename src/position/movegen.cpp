@@ -1,6 +1,7 @@
 #include "position/movegen.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "position/see.h"
 
@@ -93,12 +94,33 @@ inline void Slide(MoveEntry*& list, Square from, int step) {
     if (T::IsEnemy(p)) PutPieceCapture<Side>(list, from, to, p);
 }
 
+// The steps and slides of one man along a table of offsets (times Dir),
+// written out one by one with constant offsets, in the table's order.
+template <int Side, int Dir, const int* Offsets, int... I>
+inline void Steps(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+    (Step<Side>(list, from, from + Offsets[I] * Dir), ...);
+}
+template <int Side, int Dir, const int* Offsets, int... I>
+inline void Slides(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+    (Slide<Side>(list, from, Offsets[I] * Dir), ...);
+}
+
 // Four promotions in the order queen, rook, bishop, knight.
 template <int Side>
 inline void PutPromotions(MoveEntry*& list, Square from, Square to, PieceCode victim, int32_t base) {
     const PieceCode queen = Side == 0 ? WhiteQueen : BlackQueen;
     for (int k = 0; k < 4; ++k)
         Put(list, MakeMoveWord(from, to, victim, PromotionFlags(queen - k)), base + 3 - k);
+}
+
+template <int Side>
+inline void PawnCapture(MoveEntry*& list, Square s, Square t, bool promoting) {
+    const PieceCode victim = board[t].piece;
+    if (!SideTraits<Side>::IsEnemy(victim)) return;
+    if (promoting)
+        PutPromotions<Side>(list, s, t, victim, ScoreCapturePromotion);
+    else
+        Put(list, MakeMoveWord(s, t, victim, 0), ScoreGoodCapture + SideTraits<Side>::Exchange(s, t));
 }
 
 template <int Side>
@@ -130,15 +152,8 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
     for (int i = pawns[0]; i >= 1; --i) {
         Square s = pawns[i];
         bool promoting = RankOf[s] == T::SeventhRank;
-        for (int c : {9, 11}) {
-            Square t = s - c * D;
-            PieceCode victim = board[t].piece;
-            if (!T::IsEnemy(victim)) continue;
-            if (promoting)
-                PutPromotions<Side>(list, s, t, victim, ScoreCapturePromotion);
-            else
-                Put(list, MakeMoveWord(s, t, victim, 0), ScoreGoodCapture + T::Exchange(s, t));
-        }
+        PawnCapture<Side>(list, s, s - 9 * D, promoting);
+        PawnCapture<Side>(list, s, s - 11 * D, promoting);
         Square t = s - 10 * D;
         if (board[t].piece == Empty) {
             if (promoting) {
@@ -154,25 +169,25 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
     const int32_t* knights = pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Square s = knights[i];
-        for (int step : KnightSteps) Step<Side>(list, s, s + step * D);
+        Steps<Side, D, KnightSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     const int32_t* bishops = pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
         Square s = bishops[i];
-        for (int step : BishopSteps) Slide<Side>(list, s, step * D);
+        Slides<Side, D, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* rooks = pieceLists[Pawn + 3];
     for (int i = rooks[0]; i >= 1; --i) {
         Square s = rooks[i];
-        for (int step : RookSteps) Slide<Side>(list, s, step * D);
+        Slides<Side, D, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* queens = pieceLists[Pawn + 4];
     for (int i = queens[0]; i >= 1; --i) {
         Square s = queens[i];
-        for (int step : QueenSteps) Slide<Side>(list, s, step * D);
+        Slides<Side, D, QueenSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     Square k = T::KingSquare();
-    for (int step : KingSteps) Step<Side>(list, k, k + step * D);
+    Steps<Side, D, KingSteps>(list, k, std::make_integer_sequence<int, 8>());
     return list;
 }
 
