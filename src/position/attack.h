@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdlib>
-#include <initializer_list>
 
 #include "position/position.h"
 
@@ -15,6 +14,12 @@ inline PieceCode FirstMan(Square square, int step) {
     Square s = square + step;
     while (board[s].piece == Empty) s += step;
     return board[s].piece;
+}
+
+// 1 if the first man from square along step is one of the two given codes.
+inline int SliderOn(Square square, int step, PieceCode queen, PieceCode slider) {
+    const PieceCode p = FirstMan(square, step);
+    return p == queen || p == slider;
 }
 
 inline int KingsAdjacent(Square a, Square b) {
@@ -32,14 +37,12 @@ inline int KingAttackedWhite() {
         board[k + 8].piece == BlackKnight || board[k + 12].piece == BlackKnight ||
         board[k + 19].piece == BlackKnight || board[k + 21].piece == BlackKnight)
         return 1;
-    for (int step : {-9, -11, 9, 11}) {
-        PieceCode p = attack_detail::FirstMan(k, step);
-        if (p == BlackQueen || p == BlackBishop) return 1;
-    }
-    for (int step : {-10, -1, 1, 10}) {
-        PieceCode p = attack_detail::FirstMan(k, step);
-        if (p == BlackQueen || p == BlackRook) return 1;
-    }
+    if (attack_detail::SliderOn(k, -9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, -11, BlackQueen, BlackBishop) ||
+        attack_detail::SliderOn(k, 9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, 11, BlackQueen, BlackBishop))
+        return 1;
+    if (attack_detail::SliderOn(k, -10, BlackQueen, BlackRook) || attack_detail::SliderOn(k, -1, BlackQueen, BlackRook) ||
+        attack_detail::SliderOn(k, 1, BlackQueen, BlackRook) || attack_detail::SliderOn(k, 10, BlackQueen, BlackRook))
+        return 1;
     return attack_detail::KingsAdjacent(k, blackKingSquare);
 }
 
@@ -51,32 +54,28 @@ inline int KingAttackedBlack() {
         board[k + 8].piece == WhiteKnight || board[k + 12].piece == WhiteKnight ||
         board[k + 19].piece == WhiteKnight || board[k + 21].piece == WhiteKnight)
         return 1;
-    for (int step : {-9, -11, 9, 11}) {
-        PieceCode p = attack_detail::FirstMan(k, step);
-        if (p == WhiteQueen || p == WhiteBishop) return 1;
-    }
-    for (int step : {-10, -1, 1, 10}) {
-        PieceCode p = attack_detail::FirstMan(k, step);
-        if (p == WhiteQueen || p == WhiteRook) return 1;
-    }
+    if (attack_detail::SliderOn(k, -9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, -11, WhiteQueen, WhiteBishop) ||
+        attack_detail::SliderOn(k, 9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, 11, WhiteQueen, WhiteBishop))
+        return 1;
+    if (attack_detail::SliderOn(k, -10, WhiteQueen, WhiteRook) || attack_detail::SliderOn(k, -1, WhiteQueen, WhiteRook) ||
+        attack_detail::SliderOn(k, 1, WhiteQueen, WhiteRook) || attack_detail::SliderOn(k, 10, WhiteQueen, WhiteRook))
+        return 1;
     return attack_detail::KingsAdjacent(k, whiteKingSquare);
 }
 
 // 1 if the given square of White's first rank (Black's eighth rank) is
-// attacked by the other side. Only what can reach the first rank: from above, and the king. Along the
-// rank itself nothing can attack while the castling counter is 0, since the
-// rook stands at its end and the squares between are empty.
+// attacked by the other side. Only what can reach the first rank is looked
+// at: from above, and the king. Along the rank itself nothing can attack while
+// the castling counter is 0, since the rook stands at its end and the squares
+// between are empty.
 inline int CastlingSquareAttackedWhite(Square s) {
     if (board[s - 9].piece == BlackPawn || board[s - 11].piece == BlackPawn) return 1;
     if (board[s - 21].piece == BlackKnight || board[s - 19].piece == BlackKnight ||
         board[s - 12].piece == BlackKnight || board[s - 8].piece == BlackKnight)
         return 1;
-    for (int step : {-9, -11}) {
-        PieceCode p = attack_detail::FirstMan(s, step);
-        if (p == BlackQueen || p == BlackBishop) return 1;
-    }
-    PieceCode p = attack_detail::FirstMan(s, -10);
-    if (p == BlackQueen || p == BlackRook) return 1;
+    if (attack_detail::SliderOn(s, -9, BlackQueen, BlackBishop) ||
+        attack_detail::SliderOn(s, -11, BlackQueen, BlackBishop) || attack_detail::SliderOn(s, -10, BlackQueen, BlackRook))
+        return 1;
     return attack_detail::KingsAdjacent(s, blackKingSquare);
 }
 
@@ -85,12 +84,9 @@ inline int CastlingSquareAttackedBlack(Square s) {
     if (board[s + 8].piece == WhiteKnight || board[s + 12].piece == WhiteKnight ||
         board[s + 19].piece == WhiteKnight || board[s + 21].piece == WhiteKnight)
         return 1;
-    for (int step : {9, 11}) {
-        PieceCode p = attack_detail::FirstMan(s, step);
-        if (p == WhiteQueen || p == WhiteBishop) return 1;
-    }
-    PieceCode p = attack_detail::FirstMan(s, 10);
-    if (p == WhiteQueen || p == WhiteRook) return 1;
+    if (attack_detail::SliderOn(s, 9, WhiteQueen, WhiteBishop) ||
+        attack_detail::SliderOn(s, 11, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(s, 10, WhiteQueen, WhiteRook))
+        return 1;
     return attack_detail::KingsAdjacent(s, whiteKingSquare);
 }
 

@@ -213,6 +213,15 @@ inline void CaptureSlide(MoveEntry*& list, Square from, int step) {
     CaptureStep<Side>(list, from, to);
 }
 
+template <int Side, const int* Offsets, int... I>
+inline void CaptureSteps(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+    (CaptureStep<Side>(list, from, from + Offsets[I]), ...);
+}
+template <int Side, const int* Offsets, int... I>
+inline void CaptureSlides(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+    (CaptureSlide<Side>(list, from, Offsets[I]), ...);
+}
+
 template <int Side>
 MoveEntry* GenerateCaptures(MoveEntry* list) {
     using T = SideTraits<Side>;
@@ -245,25 +254,25 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
     const int32_t* knights = pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Square s = knights[i];
-        for (int step : KnightSteps) CaptureStep<Side>(list, s, s + step);
+        CaptureSteps<Side, KnightSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     const int32_t* bishops = pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
         Square s = bishops[i];
-        for (int step : BishopSteps) CaptureSlide<Side>(list, s, step);
+        CaptureSlides<Side, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* rooks = pieceLists[Pawn + 3];
     for (int i = rooks[0]; i >= 1; --i) {
         Square s = rooks[i];
-        for (int step : RookSteps) CaptureSlide<Side>(list, s, step);
+        CaptureSlides<Side, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* queens = pieceLists[Pawn + 4];
     for (int i = queens[0]; i >= 1; --i) {
         Square s = queens[i];
-        for (int step : CaptureQueenSteps) CaptureSlide<Side>(list, s, step);
+        CaptureSlides<Side, CaptureQueenSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     Square k = T::KingSquare();
-    for (int step : CaptureKingSteps) CaptureStep<Side>(list, k, k + step);
+    CaptureSteps<Side, CaptureKingSteps>(list, k, std::make_integer_sequence<int, 8>());
     return list;
 }
 

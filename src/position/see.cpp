@@ -17,7 +17,7 @@ AttackerEntry blackAttackers[16];
 int whiteAttackerCount;
 int blackAttackerCount;
 
-const int KnightOffsets[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr int KnightOffsets[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
 
 inline void Append(PieceCode piece, uint8_t lineKind, Square square, int step) {
     AttackerEntry entry;
@@ -46,6 +46,22 @@ inline void AppendSliderBeyond(Square square, int step, uint8_t lineKind) {
     if (lineKind == RankFileLine ? IsRookOrQueen(p) : IsBishopOrQueen(p)) Append(p, lineKind, s, step);
 }
 
+inline void CollectKnight(Square s) {
+    const PieceCode p = board[s].piece;
+    if (p == WhiteKnight || p == BlackKnight) Append(p, NoLine, s, 0);
+}
+
+// A rank or file from the target.
+inline void CollectStraight(Square to, int step) {
+    const Square s = to + step;
+    const PieceCode p = board[s].piece;
+    if (p == Empty) {
+        AppendSliderBeyond(s, step, RankFileLine);
+    } else if (IsRookOrQueen(p) || p == WhiteKing || p == BlackKing) {
+        Append(p, RankFileLine, s, step);
+    }
+}
+
 // A diagonal from the target; adjacentPawn is the pawn code that attacks the
 // target from the adjacent square of this diagonal.
 inline void CollectDiagonal(Square to, int step, PieceCode adjacentPawn) {
@@ -65,22 +81,12 @@ void CollectAttackers(Square from, Square to) {
     whiteAttackerCount = 0;
     blackAttackerCount = 0;
 
-    for (int offset : KnightOffsets) {
-        Square s = to + offset;
-        PieceCode p = board[s].piece;
-        if (p == WhiteKnight || p == BlackKnight) Append(p, NoLine, s, 0);
-    }
+    for (int offset : KnightOffsets) CollectKnight(to + offset);
 
-    static const int StraightSteps[4] = {10, -10, 1, -1};
-    for (int step : StraightSteps) {
-        Square s = to + step;
-        PieceCode p = board[s].piece;
-        if (p == Empty) {
-            AppendSliderBeyond(s, step, RankFileLine);
-        } else if (IsRookOrQueen(p) || p == WhiteKing || p == BlackKing) {
-            Append(p, RankFileLine, s, step);
-        }
-    }
+    CollectStraight(to, 10);
+    CollectStraight(to, -10);
+    CollectStraight(to, 1);
+    CollectStraight(to, -1);
 
     // Toward rank 1 a white pawn attacks the target, toward rank 8 a black one.
     CollectDiagonal(to, 11, WhitePawn);
