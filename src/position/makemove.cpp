@@ -336,9 +336,11 @@ template <int Side, bool Castling>
 template <int Side, bool Castling>
 inline int Make(int inCheck, Move move) {
     const uint32_t word = static_cast<uint32_t>(move);
+    // One test picks out the quiet ordinary move: no special flag, nothing captured.
+    if ((word & (SpecialMoveFlags | 0x00FF0000u)) == (static_cast<uint32_t>(Empty) << 16))
+        return MakeOrdinary<Side, Castling, false>(inCheck, move);
     if (word & SpecialMoveFlags) return MakeGeneral<Side, Castling>(inCheck, move);
-    if (((word >> 16) & 0xFF) != Empty) return MakeOrdinaryCapture<Side, Castling>(inCheck, move);
-    return MakeOrdinary<Side, Castling, false>(inCheck, move);
+    return MakeOrdinaryCapture<Side, Castling>(inCheck, move);
 }
 
 template <int Side, bool Castling, bool Capture>
@@ -394,9 +396,10 @@ template <int Side, bool Castling>
 template <int Side, bool Castling>
 inline void Unmake(Move move) {
     const uint32_t word = static_cast<uint32_t>(move);
+    if ((word & (SpecialMoveFlags | 0x00FF0000u)) == (static_cast<uint32_t>(Empty) << 16))
+        return UnmakeOrdinary<Side, Castling, false>(move);
     if (word & SpecialMoveFlags) return UnmakeGeneral<Side, Castling>(move);
-    if (((word >> 16) & 0xFF) != Empty) return UnmakeOrdinaryCapture<Side, Castling>(move);
-    UnmakeOrdinary<Side, Castling, false>(move);
+    UnmakeOrdinaryCapture<Side, Castling>(move);
 }
 
 template <int Side>
