@@ -1,5 +1,7 @@
 #include "position/movegen.h"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -58,9 +60,13 @@ constexpr int KingSteps[8] = {11, 10, 9, 1, -1, -9, -10, -11};
 constexpr int CaptureQueenSteps[8] = {-11, -9, 9, 11, -10, -1, 1, 10};
 constexpr int CaptureKingSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 
+// The entry is written as one 64-bit word (move, then score), built with
+// integer operations.
 inline void Put(MoveEntry*& list, Move move, int32_t score) {
-    list->move = move;
-    list->score = score;
+    static_assert(offsetof(MoveEntry, move) == 0 && offsetof(MoveEntry, score) == 4, "entry layout");
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the move is the low half of the word");
+    const uint64_t word = static_cast<uint32_t>(move) | (static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32);
+    std::memcpy(list, &word, sizeof word);
     ++list;
 }
 
