@@ -2,9 +2,10 @@
 # Perft speed of Tarnsel beside Sjeng's, in the same run, from the initial
 # position: prints both rates in leaves per second and their ratio.
 #   tools/perft_bench.sh [engine binary] [depth] [runs]
-# Defaults: build/tarnsel, depth 6, 3 runs. The engines take turns, and the
-# best run of each counts (the machines are shared and noisy). Each engine runs
-# in a temporary folder (Tarnsel writes its Tarnsel.ini there).
+# Defaults: build/tarnsel, depth 6, 3 runs. The engines take turns on the same
+# processor (pinned with taskset when it is there), and the best run of each
+# counts: the machines are shared and noisy. Each engine runs in a temporary
+# folder (Tarnsel writes its Tarnsel.ini there).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 engine="$(realpath "${1:-$root/build/tarnsel}")"
@@ -16,17 +17,22 @@ sjeng=/usr/games/sjeng
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+pin=()
+if command -v taskset >/dev/null 2>&1; then
+    pin=(taskset -c "$(($(nproc) - 1))")
+fi
+
 run_tarnsel() {
     # Tarnsel prints "Total nodes: N<tab>time: S" (seconds).
     rm -rf "$work/tarnsel" && mkdir "$work/tarnsel"
-    (cd "$work/tarnsel" && printf 'perft %s\nquit\n' "$depth" | "$engine" | grep '^Total nodes:' || true) |
+    (cd "$work/tarnsel" && printf 'perft %s\nquit\n' "$depth" | "${pin[@]}" "$engine" | grep '^Total nodes:' || true) |
         awk '{print $3, $5}'
 }
 
 run_sjeng() {
     # Sjeng prints "Raw nodes for depth D: N" and "Time : S".
     rm -rf "$work/sjeng" && mkdir "$work/sjeng"
-    (cd "$work/sjeng" && printf 'xboard\nperft %s\nquit\n' "$depth" | "$sjeng" 2>&1 || true) |
+    (cd "$work/sjeng" && printf 'xboard\nperft %s\nquit\n' "$depth" | "${pin[@]}" "$sjeng" 2>&1 || true) |
         awk '/^Raw nodes for depth/ {n = $NF} /^Time :/ {t = $3} END {if (n != "" && t != "") print n, t}'
 }
 
