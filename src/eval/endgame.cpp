@@ -86,8 +86,9 @@ inline WinRestriction CornerTestWhite(Square c, int whiteToMove) {
     return WinRestrictionNone;
 }
 
-// Black pushes a rook pawn toward corner c. The tempo enters as whiteToMove
-// here, as the original rule has it, not as the mirror image of White's test.
+// Black pushes a rook pawn toward corner c. The tempo deliberately enters as
+// whiteToMove here, not as the mirror image of White's test: the defending
+// White king is allowed one step more than the Black king is in White's test.
 inline WinRestriction CornerTestBlack(Square c, int whiteToMove) {
     int dB = SquareDistance(blackKingSquare, c);
     const int dW = SquareDistance(whiteKingSquare, c);

@@ -31,7 +31,7 @@ Score EvaluatePassedPawns() {
         const int file = LowestFileOf[set];
         set &= ~FileBit(file);
         const Square p = LeadingWhitePawn(file);
-        if (p == 0) continue;  // see SharedKeyWithoutPawn below
+        if (p == 0) continue;  // see SharedKeyWithoutPawn above
         const int r = RankOf[p];
         // The king beside the pawn's file, level with it or ahead.
         if (std::abs(FileOf[p] - FileOf[wK]) == 1 && RankOf[wK] >= r) sum += PasserKingSupport[r];
