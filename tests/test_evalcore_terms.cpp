@@ -396,4 +396,69 @@ TEST_F(EvalCoreTest, SideToMoveChangesOnlyTheRace) {
     EXPECT_EQ(Evaluate(0, -32767, 32767), Evaluate(1, -32767, 32767));
 }
 
+// Whole evaluations that sum many terms at once (castled and uncastled kings,
+// shelters, outposts, rooks on the seventh, passers, a race, opposite
+// bishops). The values come from a separate implementation of the rules,
+// written apart from this one, so a slip in any single term shows here.
+struct WholeCase {
+    const char* fen;
+    int whiteCastled, blackCastled, rightsWhite, rightsBlack;
+    int value;
+};
+
+TEST_F(EvalCoreTest, WholeEvaluationOfSamplePositions) {
+    const WholeCase cases[] = {
+        {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ -", 0, 1, 2, 0, -294},
+        {"2kr3r/ppp2ppp/2n5/3q4/3P4/2P2N2/P4PPP/R2Q1RK1 w - -", 1, 1, 2, 2, 6},
+        {"r4rk1/1R3ppp/p7/2pN4/8/1P4P1/P4PBP/3R2K1 w - -", 1, 1, 0, 0, 770},
+        {"r1bqk2r/pp1nbppp/2p1pn2/3p2B1/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQkq -", 0, 0, 2, 2, 15},
+        {"r2q1rk1/1b2bppp/p2p1n2/1p2p3/3NP3/1BN1B3/PPP2PPP/R2Q1RK1 b - -", 1, 1, 0, 0, 336},
+        {"1k1r3r/pbpq1pp1/1p2pn1p/8/1b1P4/2NBPN2/PPQ2PPP/2KR3R w - -", 1, 0, 0, 2, -21},
+        {"8/5pk1/6p1/3P4/1r6/6P1/5PK1/2R5 b - -", 1, 1, 0, 0, 161},
+        {"6k1/5ppp/8/3B4/8/8/5PPP/3b2K1 w - -", 1, 1, 0, 0, 10},
+        {"8/8/4k3/8/2P5/8/5K2/8 w - -", 0, 0, 0, 0, 104},
+        {"8/2p2k2/8/3P4/8/8/1K4p1/8 b - -", 0, 0, 0, 0, -901},
+        {"r5k1/5ppp/8/8/8/8/5PPP/1R4K1 w - -", 1, 1, 0, 0, 0},
+        // Positions from random games, picked so that together they reach every
+        // term; the castling flags and root rights are set independently.
+        {"8/PR6/3P3P/p1b4P/Np3pkP/1K1Ppq1p/BQp5/2r3n1 w - -", 0, 1, 2, 2, -292},
+        {"8/bp2k1pb/4Pp2/npp2Q2/2P5/8/P5NP/2R4K b - -", 0, 0, 2, 1, 692},
+        {"rq2kbr1/p1pppp1p/b4p2/6Q1/1p2PP2/P5PN/1Pn2K1P/RN3B1R w q -", 0, 0, 1, 1, -186},
+        {"4k3/p1pr1p1r/4p2n/1Bpb4/4P3/8/PPP2PPP/RN3KNR w - -", 0, 0, 1, 2, 624},
+        {"rn3k1r/5p1p/p1p5/1N3Rp1/2q5/PBN4P/1PP3P1/R2nK1B1 b - -", 0, 0, 0, 1, -329},
+        {"8/P4p1p/5k2/8/P1p1K1P1/pP6/8/8 b - -", 0, 0, 2, 2, 661},
+        {"7r/p2k3p/r2bp2n/1p3p2/3P1N2/RPP5/3N1PPP/5K1R w - -", 0, 0, 2, 1, 146},
+        {"r2q1bnr/3k2n1/b1p1p1p1/pB1p1P1p/6R1/P1PPP2N/1P1Q3P/RNB2K2 b - -", 0, 0, 1, 2, 192},
+        {"1rbqkbnr/pppppp1p/6p1/n7/PP6/6PN/R1PPPP1P/1NBQKB1R b Kk -", 0, 0, 2, 2, 58},
+        {"4K3/8/8/8/8/8/4k2b/2n5 w - -", 1, 0, 2, 1, -685},
+        {"8/p7/8/5bP1/8/8/K3k3/8 b - -", 0, 0, 2, 1, 0},
+        {"8/4B1N1/8/5p2/1P6/3kp2P/6P1/5K2 b - -", 0, 0, 2, 0, 511},
+        {"r1b2bnr/ppppkppp/8/8/Pn6/1Pp4P/N3PP1P/R1BQKB1R w KQ -", 0, 0, 2, 2, 426},
+        {"3k4/2N2q1n/4p1r1/p5p1/P1N3Pp/3PPb2/1RP2P1P/Q3K1R1 b - -", 0, 0, 0, 2, 1005},
+        {"8/7P/6K1/8/3k4/7p/8/8 b - -", 0, 0, 0, 0, 721},
+        {"8/7k/8/8/8/7P/P6p/K7 b - -", 0, 1, 0, 0, -738},
+        {"7b/P2B3P/2K4p/8/8/8/6k1/8 b - -", 0, 0, 2, 0, 103},
+        {"8/8/5k2/8/7N/5B2/2K5/8 w - -", 0, 1, 0, 0, 675},
+        {"rnbq2nr/1pppkppp/8/p7/P3p1P1/8/1PPPPP1P/1NBQKBNR w K -", 0, 0, 0, 1, -171},
+        {"5bnr/4p2p/1p2Nk2/p6B/4QP2/1p5p/8/R2K1R2 b - -", 0, 0, 2, 2, 1082},
+        {"B4k2/5rp1/4N1r1/5P1p/p6P/P1q5/7b/5K2 b - -", 0, 0, 1, 2, -1866},
+        {"8/5k2/8/3pp3/P2p1p2/B7/8/3K3b b - -", 0, 0, 1, 1, -239},
+        {"4k3/1R4R1/8/8/P1P5/8/8/7K w - -", 0, 0, 1, 1, 1434},
+        {"r1bk2nr/pp3ppp/4p3/7P/5P2/B2P1K2/P3P2P/R4BbR w - -", 0, 0, 2, 1, -346},
+        {"rn1qkbnr/ppp1ppp1/3p3p/8/5P2/7b/PPPPPK1P/RNBQ1B1R b kq -", 0, 0, 0, 2, -472},
+        {"N4B2/3k4/8/3ppp2/P2p4/8/5Kb1/4n3 w - -", 0, 0, 2, 2, -383},
+        {"r1k5/p5b1/3p4/2pPpp2/P7/2K5/5q2/8 w - -", 0, 0, 1, 0, -2297},
+        {"6k1/8/p5pb/3b4/3r4/6K1/n7/8 w - -", 0, 0, 0, 2, -1737},
+        {"1nq2b2/1b1pk1p1/2pn4/4pp2/3P4/2p4K/2P3P1/3Q1BR1 w - -", 0, 0, 0, 1, -749},
+    };
+    for (const WholeCase& c : cases) {
+        Setup(c.fen);
+        whiteCastled = static_cast<uint8_t>(c.whiteCastled);
+        blackCastled = static_cast<uint8_t>(c.blackCastled);
+        rootCastlingRightsWhite = c.rightsWhite;
+        rootCastlingRightsBlack = c.rightsBlack;
+        EXPECT_EQ(Evaluate(sideToMove, -32767, 32767), c.value) << c.fen;
+    }
+}
+
 }  // namespace
