@@ -2,7 +2,7 @@
 """Search speed of Tarnsel beside Sjeng's, in the same run, on the same positions
 (the search signature's set) at the same fixed time per position.
 
-  tools/search_bench.py [--build DIR] [--seconds N] [--sjeng PATH]
+  tools/search_bench.py [--build DIR] [--seconds N] [--sjeng PATH] [--cpu N]
 
 Tarnsel's figure comes from the search_speed tool (fixed-time searches, the
 node count of both counters over the wall-clock time); Sjeng's from its own
@@ -11,6 +11,7 @@ node count of both counters over the wall-clock time); Sjeng's from its own
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -26,10 +27,17 @@ def signature_positions():
     return re.findall(r'"([^"]+)"', block)
 
 
-def run_tarnsel(build, seconds):
+def pinned(command, cpu):
+    """The command bound to one processor, so both engines run on the same one."""
+    if cpu is None or shutil.which("taskset") is None:
+        return command
+    return ["taskset", "-c", str(cpu)] + command
+
+
+def run_tarnsel(build, seconds, cpu):
     tool = os.path.join(os.path.abspath(build), "search_speed")
     with tempfile.TemporaryDirectory() as scratch:
-        out = subprocess.run([tool, str(seconds * 100)], cwd=scratch, capture_output=True,
+        out = subprocess.run(pinned([tool, str(seconds * 100)], cpu), cwd=scratch, capture_output=True,
                              text=True, check=True).stdout
     rows = []
     for line in out.splitlines():
@@ -39,13 +47,13 @@ def run_tarnsel(build, seconds):
     return rows
 
 
-def run_sjeng(sjeng, fen, seconds):
+def run_sjeng(sjeng, fen, seconds, cpu):
     fields = fen.split()
     full = " ".join(fields[:4] + ["0", "1"])
     # "force" before "setboard", or Sjeng plays White whoever is to move.
     script = "xboard\nprotover 2\nnew\nforce\neasy\npost\nsetboard %s\nst %d\ngo\n" % (full, seconds)
     with tempfile.TemporaryDirectory() as scratch:
-        proc = subprocess.Popen([sjeng], cwd=scratch, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        proc = subprocess.Popen(pinned([sjeng], cpu), cwd=scratch, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True)
         proc.stdin.write(script)
         proc.stdin.flush()
@@ -68,14 +76,17 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--seconds", type=int, default=3)
     parser.add_argument("--sjeng", default="/usr/games/sjeng")
+    parser.add_argument("--cpu", type=int, default=-1,
+                        help="bind both engines to this processor (default: not bound)")
     args = parser.parse_args()
+    cpu = None if args.cpu < 0 else args.cpu
 
     fens = signature_positions()
-    tarnsel = run_tarnsel(args.build, args.seconds)
+    tarnsel = run_tarnsel(args.build, args.seconds, cpu)
     print("%-66s %12s %12s %7s" % ("position", "Tarnsel nps", "Sjeng nps", "ratio"))
     t_nodes = t_time = s_nodes = s_time = 0
     for fen, (tn, tt) in zip(fens, tarnsel):
-        sn, st = run_sjeng(args.sjeng, fen, args.seconds)
+        sn, st = run_sjeng(args.sjeng, fen, args.seconds, cpu)
         t_rate = tn / tt if tt > 0 else 0.0
         s_rate = sn / st if sn and st else 0.0
         t_nodes, t_time = t_nodes + tn, t_time + tt
