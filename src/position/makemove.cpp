@@ -300,8 +300,10 @@ template <int Side, bool Castling, bool Capture>
         }
     }
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
-    HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
-    if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    HashLock lock = hashLock ^ lockDelta;
+    // A pawn's move changes the pawn key by the same amount (no branch).
+    pawnKey ^= lockDelta & (0u - static_cast<uint32_t>(c == T::Pawn));
     if (Capture) {
         const PieceCode captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
@@ -363,8 +365,10 @@ template <int Side, bool Castling, bool Capture>
         }
     }
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
-    HashLock lock = hashLock ^ LockKeyTable[c][from] ^ LockKeyTable[c][to];
-    if (c == T::Pawn) pawnKey ^= LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
+    HashLock lock = hashLock ^ lockDelta;
+    // A pawn's move changes the pawn key by the same amount (no branch).
+    pawnKey ^= lockDelta & (0u - static_cast<uint32_t>(c == T::Pawn));
     // The list move back.
     WriteCell(from, cell);
     pieceLists[c][slot] = from;
