@@ -9,12 +9,13 @@
 
 namespace attack_detail {
 
-// The first occupied cell from square along step.
-inline PieceCode FirstMan(Square square, int step) {
+// The first occupied cell from square along step, and the man on it.
+inline Square FirstOccupied(Square square, int step) {
     Square s = square + step;
     while (board[s].piece == Empty) s += step;
-    return board[s].piece;
+    return s;
 }
+inline PieceCode FirstMan(Square square, int step) { return board[FirstOccupied(square, step)].piece; }
 
 // 1 if the first man from square along step is one of the two given codes.
 inline int SliderOn(Square square, int step, PieceCode queen, PieceCode slider) {

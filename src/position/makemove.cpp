@@ -431,13 +431,6 @@ void UnmakeCapture(Move move) {
         board[to].piece = Empty;
 }
 
-// The first occupied cell from square along step.
-inline Square FirstOccupied(Square square, int step) {
-    Square s = square + step;
-    while (board[s].piece == Empty) s += step;
-    return s;
-}
-
 template <int Side>
 int GivesCheck(Move move) {
     constexpr PieceCode Queen = Side == 0 ? WhiteQueen : BlackQueen;
@@ -450,7 +443,7 @@ int GivesCheck(Move move) {
         // The captured pawn's square may open a line of its own.
         int d = LineStep[to + Back][k];
         if (d != 0) {
-            PieceCode p = board[FirstOccupied(k, d)].piece;
+            PieceCode p = board[attack_detail::FirstOccupied(k, d)].piece;
             if (p == Queen || p == SliderOnStep(Side, d)) return 1;
         }
     } else if (IsCastling(move)) {
@@ -459,7 +452,7 @@ int GivesCheck(Move move) {
         const Square r = to == home - 2 ? home - 1 : home + 1;
         int d = PieceAttackStep[Rook][r][k];
         if (d == 0) return 0;
-        return FirstOccupied(k, d) == r;
+        return attack_detail::FirstOccupied(k, d) == r;
     }
 
     const PieceCode c = board[to].piece;
@@ -467,12 +460,12 @@ int GivesCheck(Move move) {
     if (d != 0) {
         const PieceCode base = c & 7;
         if (base == WhitePawn || base == WhiteKnight) return 1;
-        if (FirstOccupied(k, d) == to) return 1;
+        if (attack_detail::FirstOccupied(k, d) == to) return 1;
     }
 
     d = LineStep[from][k];
     if (d != 0) {
-        PieceCode p = board[FirstOccupied(k, d)].piece;
+        PieceCode p = board[attack_detail::FirstOccupied(k, d)].piece;
         if (p == Queen || p == SliderOnStep(Side, d)) return 1;
     }
     return 0;
