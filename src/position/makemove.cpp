@@ -61,6 +61,32 @@ struct MakeTraits<1> {
     static bool OnHomeRank(Square s) { return s <= H8; }
 };
 
+// A man leaving the home square of the king or of a rook blocks the castling
+// it concerns, whatever man it is; delta is +1 for a make, -1 for its unmake.
+template <int Side>
+inline void CountHomeSquareLeft(Square from, int delta) {
+    using T = MakeTraits<Side>;
+    if (!T::OnHomeRank(from)) return;
+    if (from == T::KingHome) {
+        T::KingsideBlock() += delta;
+        T::QueensideBlock() += delta;
+    } else if (from == T::QueensideRook) {
+        T::QueensideBlock() += delta;
+    } else if (from == T::KingsideRook) {
+        T::KingsideBlock() += delta;
+    }
+}
+
+// A capture on an enemy rook's corner blocks that castling of the enemy.
+template <int Side>
+inline void CountCornerCapture(Square to, int delta) {
+    using T = MakeTraits<Side>;
+    if (to == T::EnemyQueensideRook)
+        T::EnemyQueensideBlock() += delta;
+    else if (to == T::EnemyKingsideRook)
+        T::EnemyKingsideBlock() += delta;
+}
+
 // The enemy man c on s leaves the board.
 template <int Side>
 inline void RemoveEnemy(PieceCode c, Square s) {
@@ -138,13 +164,8 @@ template <int Side, bool Castling>
                 Shift<Side>(T::KingHome - 1, T::QueensideRook);
             --T::KingsideBlock();
             --T::QueensideBlock();
-        } else if (from == T::KingHome) {
-            --T::KingsideBlock();
-            --T::QueensideBlock();
-        } else if (from == T::QueensideRook) {
-            --T::QueensideBlock();
-        } else if (from == T::KingsideRook) {
-            --T::KingsideBlock();
+        } else {
+            CountHomeSquareLeft<Side>(from, -1);
         }
     }
 
@@ -161,10 +182,7 @@ template <int Side, bool Castling>
         board[to].piece = Empty;
     } else {
         RestoreEnemy<Side>(captured, to);
-        if (Castling) {
-            if (to == T::EnemyQueensideRook) --T::EnemyQueensideBlock();
-            else if (to == T::EnemyKingsideRook) --T::EnemyKingsideBlock();
-        }
+        if (Castling) CountCornerCapture<Side>(to, -1);
     }
 }
 
@@ -188,14 +206,8 @@ template <int Side, bool Castling>
             }
             ++T::QueensideBlock();
             ++T::KingsideBlock();
-        } else if (from == T::KingHome) {
-            // Whatever man leaves a home square blocks that castling.
-            ++T::KingsideBlock();
-            ++T::QueensideBlock();
-        } else if (from == T::QueensideRook) {
-            ++T::QueensideBlock();
-        } else if (from == T::KingsideRook) {
-            ++T::KingsideBlock();
+        } else {
+            CountHomeSquareLeft<Side>(from, +1);
         }
     }
 
@@ -207,10 +219,7 @@ template <int Side, bool Castling>
             board[victim].piece = Empty;
         } else {
             RemoveEnemy<Side>(captured, to);
-            if (Castling) {
-                if (to == T::EnemyQueensideRook) ++T::EnemyQueensideBlock();
-                else if (to == T::EnemyKingsideRook) ++T::EnemyKingsideBlock();
-            }
+            if (Castling) CountCornerCapture<Side>(to, +1);
         }
     }
 
@@ -289,16 +298,7 @@ template <int Side, bool Castling, bool Capture>
     const uint64_t cell = ReadCell(from);
     const PieceCode c = CellPiece(cell);
     const int slot = CellSlot(cell);
-    if (Castling && T::OnHomeRank(from)) {
-        if (from == T::KingHome) {
-            ++T::KingsideBlock();
-            ++T::QueensideBlock();
-        } else if (from == T::QueensideRook) {
-            ++T::QueensideBlock();
-        } else if (from == T::KingsideRook) {
-            ++T::KingsideBlock();
-        }
-    }
+    if (Castling) CountHomeSquareLeft<Side>(from, +1);
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
     HashLock lock = hashLock ^ lockDelta;
@@ -313,10 +313,7 @@ template <int Side, bool Castling, bool Capture>
         materialBalance += T::Sign * PieceValue[captured];
         if (captured != EnemyPawn) T::EnemyWeight() -= PieceWeight[captured];
         --menCount;
-        if (Castling) {
-            if (to == T::EnemyQueensideRook) ++T::EnemyQueensideBlock();
-            else if (to == T::EnemyKingsideRook) ++T::EnemyKingsideBlock();
-        }
+        if (Castling) CountCornerCapture<Side>(to, +1);
     }
     hashKey = key;
     hashLock = lock;
@@ -354,16 +351,7 @@ template <int Side, bool Castling, bool Capture>
     const uint64_t cell = ReadCell(to);
     const PieceCode c = CellPiece(cell);
     const int slot = CellSlot(cell);
-    if (Castling && T::OnHomeRank(from)) {
-        if (from == T::KingHome) {
-            --T::KingsideBlock();
-            --T::QueensideBlock();
-        } else if (from == T::QueensideRook) {
-            --T::QueensideBlock();
-        } else if (from == T::KingsideRook) {
-            --T::KingsideBlock();
-        }
-    }
+    if (Castling) CountHomeSquareLeft<Side>(from, -1);
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
     HashLock lock = hashLock ^ lockDelta;
@@ -383,10 +371,7 @@ template <int Side, bool Castling, bool Capture>
         materialBalance -= T::Sign * PieceValue[captured];
         if (captured != EnemyPawn) T::EnemyWeight() += PieceWeight[captured];
         ++menCount;
-        if (Castling) {
-            if (to == T::EnemyQueensideRook) --T::EnemyQueensideBlock();
-            else if (to == T::EnemyKingsideRook) --T::EnemyKingsideBlock();
-        }
+        if (Castling) CountCornerCapture<Side>(to, -1);
     }
     hashKey = key;
     hashLock = lock;
