@@ -288,7 +288,7 @@ template <int Side, bool Castling>
 // each, which gives the same keys as the separate updates. Quiet moves and
 // captures get separate copies, so that the quiet path stays short.
 template <int Side, bool Castling, bool Capture>
-[[gnu::always_inline]] inline int MakeOrdinary(int inCheck, Move move) {
+[[gnu::always_inline]] inline PieceCode MoveOrdinary(Move move) {
     using T = MakeTraits<Side>;
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
@@ -321,9 +321,15 @@ template <int Side, bool Castling, bool Capture>
     WriteCell(to, cell);
     pieceLists[c][slot] = to;
     board[from].piece = Empty;
+    return c;
+}
 
+template <int Side, bool Castling, bool Capture>
+[[gnu::always_inline]] inline int MakeOrdinary(int inCheck, Move move) {
+    using T = MakeTraits<Side>;
+    const PieceCode c = MoveOrdinary<Side, Castling, Capture>(move);
     if (inCheck || c == T::King) return FinishWithKingTest<Side, Castling>(move);
-    if (T::KingExposed(from)) return TakeBackIllegal<Side, Castling>(move);
+    if (T::KingExposed(FromSquareOf(move))) return TakeBackIllegal<Side, Castling>(move);
     return 1;
 }
 
@@ -391,25 +397,35 @@ inline void Unmake(Move move) {
     UnmakeOrdinaryCapture<Side, Castling>(move);
 }
 
+// The quiescence search's routines: no castling bookkeeping, no en passant,
+// no legality test. A plain capture takes the short path of the make routines.
 template <int Side>
 void MakeCapture(Move move) {
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
     const PieceCode captured = CapturedPieceOf(move);
+    if (!IsPromotion(move)) {
+        if (captured != Empty)
+            MoveOrdinary<Side, false, true>(move);
+        else
+            MoveOrdinary<Side, false, false>(move);
+        return;
+    }
     if (captured != Empty) RemoveEnemy<Side>(captured, to);
-    if (IsPromotion(move))
-        Promote<Side>(from, to, PromotionPieceOf(move));
-    else
-        Shift<Side>(from, to);
+    Promote<Side>(from, to, PromotionPieceOf(move));
 }
 
 template <int Side>
 void UnmakeCapture(Move move) {
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
-    if (IsPromotion(move))
-        Unpromote<Side>(from, to, PromotionPieceOf(move));
-    else
-        Shift<Side>(to, from);
     const PieceCode captured = CapturedPieceOf(move);
+    if (!IsPromotion(move)) {
+        if (captured != Empty)
+            UnmakeOrdinary<Side, false, true>(move);
+        else
+            UnmakeOrdinary<Side, false, false>(move);
+        return;
+    }
+    Unpromote<Side>(from, to, PromotionPieceOf(move));
     if (captured != Empty)
         RestoreEnemy<Side>(captured, to);
     else
