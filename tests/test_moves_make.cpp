@@ -137,7 +137,6 @@ TEST(MakeUnmake, CastlingPathAttacks) {
         const PositionState before = PositionState::Capture();
         const Move m = MakeMoveWord(c.from, c.to, Empty, MoveCastling);
         // The move must be generated (no check, squares empty).
-        std::vector<Move> pseudo;
         MoveEntry list[MaxMovesPerList];
         MoveEntry* end = side == 0 ? GenerateMovesWhite(list, 0, 0) : GenerateMovesBlack(list, 0, 0);
         bool generated = false;
