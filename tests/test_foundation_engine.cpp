@@ -103,14 +103,26 @@ TEST(Engine, SetupFromAFileLine) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 8), second);
     EXPECT_EQ(LastBoard(lines), second);
 
-    // Missing lines and files, a bad line number: the error, and the board stays.
-    for (const char* command : {"setup positions.epd 9", "setup missing.epd 1", "setup positions.epd 0",
-                                "setup positions.epd x"}) {
+    // Missing lines and files: the error, and the board stays.
+    for (const char* command : {"setup positions.epd 9", "setup missing.epd 1", "setup positions.epd 4"}) {
         lines = CommandThenBoard(engine, command);
         ASSERT_FALSE(lines.empty()) << command;
         EXPECT_EQ(lines.front(), "Error file reading") << command;
         EXPECT_EQ(lines.size(), 17u) << command;
         EXPECT_EQ(LastBoard(lines), second) << command;
+    }
+    // A line number that is no number changes nothing and shows no board.
+    lines = CommandThenBoard(engine, "setup positions.epd x");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines.front(), "Error (not a number): setup");
+    EXPECT_EQ(LastBoard(lines), second);
+    // Numbers below 1 name the first line, as 1 does.
+    for (const char* command : {"setup positions.epd 0", "setup positions.epd -5", "setup positions.epd 1"}) {
+        lines = CommandThenBoard(engine, command);
+        ASSERT_EQ(lines.size(), 16u) << command;
+        EXPECT_EQ(LastBoard(lines), InitialBoard) << command;
+        engine.Send("setup positions.epd 2");
+        engine.ReadLines(8, 5000);
     }
     // A line that is no position.
     lines = CommandThenBoard(engine, "setup positions.epd 3");

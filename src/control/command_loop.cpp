@@ -212,9 +212,12 @@ bool CommandStep(char* word) {
         char fileName[WordSize];
         int32_t line = 0;
         ReadWord(fileName, sizeof fileName);
-        ReadNumber(line);  // not a number: 0, which names no line
-        SetupFromFileLine(fileName, line);
-        DisplayBoard();
+        if (ReadNumber(line)) {
+            SetupFromFileLine(fileName, line);
+            DisplayBoard();
+        } else {
+            PrintNotANumber("setup");
+        }
     } else if (std::strcmp(word, "score") == 0) {
         std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
         std::fflush(stdout);

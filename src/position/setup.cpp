@@ -365,8 +365,10 @@ int ReadEpdMoveToken(const char* text, int& position) {
 void SetupFromFileLine(const char* fileName, int n) {
     std::ifstream file(fileName);
     std::string line;
-    bool ok = file.is_open() && n >= 1;
-    for (int k = 1; ok && k <= n; ++k) ok = static_cast<bool>(std::getline(file, line));
+    // Lines before the n-th are skipped; a number below 1 names the first line.
+    const int lineNumber = n > 1 ? n : 1;
+    bool ok = file.is_open();
+    for (int k = 1; ok && k <= lineNumber; ++k) ok = static_cast<bool>(std::getline(file, line));
     if (!ok) {
         std::printf("Error file reading\n");
         std::fflush(stdout);

@@ -26,7 +26,8 @@ const char* CheckSetupString(const char* text);
 // text, ";", or all slots used). position is advanced past what was read.
 int ReadEpdMoveToken(const char* text, int& position);
 
-// Sets up line n (1-based) of a text file; "Error file reading" if there is none.
+// Sets up line n (1-based; below 1 means the first) of a text file;
+// "Error file reading" if there is no such line.
 void SetupFromFileLine(const char* fileName, int n);
 
 // The xboard edit mode: reads words from standard input until ".".
