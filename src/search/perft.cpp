@@ -1,96 +1,100 @@
 #include "search/perft.h"
 
 #include "position/makemove.h"
+#include "position/makemove_paths.h"
 #include "position/movegen.h"
 
 uint64_t perftNodes;
 
-// Each call handles two plies, the side's move and the reply, so each twin
-// calls the other side's generator and make routines directly. The leaves of
-// one call are counted locally and added to perftNodes at its end; the make
-// slots are read once, since nothing changes them during a count.
-void PerftWhite(int depth, int epSquare, int inCheck) {
-    int (*const makeWhite)(int, Move) = MakeWhite;
-    void (*const unmakeWhite)(Move) = UnmakeWhite;
-    int (*const makeBlack)(int, Move) = MakeBlack;
-    void (*const unmakeBlack)(Move) = UnmakeBlack;
+namespace {
+
+// The make and unmake routines a count uses: the slots' contents, called
+// directly (and so inlined) when they are the Full or the Plain family, or
+// through the slots otherwise. Nothing changes the slots during a count.
+template <bool Castling>
+struct DirectRoutines {
+    static int MakeWhite(int inCheck, Move move) { return make_paths::Make<0, Castling>(inCheck, move); }
+    static void UnmakeWhite(Move move) { make_paths::Unmake<0, Castling>(move); }
+    static int MakeBlack(int inCheck, Move move) { return make_paths::Make<1, Castling>(inCheck, move); }
+    static void UnmakeBlack(Move move) { make_paths::Unmake<1, Castling>(move); }
+};
+
+struct SlotRoutines {
+    static int MakeWhite(int inCheck, Move move) { return ::MakeWhite(inCheck, move); }
+    static void UnmakeWhite(Move move) { ::UnmakeWhite(move); }
+    static int MakeBlack(int inCheck, Move move) { return ::MakeBlack(inCheck, move); }
+    static void UnmakeBlack(Move move) { ::UnmakeBlack(move); }
+};
+
+// Side 0 White, 1 Black to move. Each call handles two plies, the side's
+// move and the reply, so it calls the other side's generator and make
+// routines directly. The leaves of one call are counted locally and added to
+// perftNodes at its end.
+template <int Side, class R>
+void Perft(int depth, int epSquare, int inCheck) {
+    // The en-passant target after a double push: the square the pawn passed over.
+    constexpr int OwnPassed = Side == 0 ? -10 : 10;
+    constexpr auto Generate = Side == 0 ? GenerateMovesWhite : GenerateMovesBlack;
+    constexpr auto GenerateReplies = Side == 0 ? GenerateMovesBlack : GenerateMovesWhite;
+    constexpr auto Make = Side == 0 ? R::MakeWhite : R::MakeBlack;
+    constexpr auto Unmake = Side == 0 ? R::UnmakeWhite : R::UnmakeBlack;
+    constexpr auto MakeReply = Side == 0 ? R::MakeBlack : R::MakeWhite;
+    constexpr auto UnmakeReply = Side == 0 ? R::UnmakeBlack : R::UnmakeWhite;
+    constexpr auto GivesCheck = Side == 0 ? GivesCheckWhite : GivesCheckBlack;
+    constexpr auto ReplyGivesCheck = Side == 0 ? GivesCheckBlack : GivesCheckWhite;
+
     MoveEntry moves[MaxMovesPerList];
     MoveEntry replies[MaxMovesPerList];
     uint64_t leaves = 0;
-    MoveEntry* const end = GenerateMovesWhite(moves, inCheck, epSquare);
+    MoveEntry* const end = Generate(moves, inCheck, epSquare);
     if (depth <= 1) {
         for (MoveEntry* m = moves; m != end; ++m) {
-            if (!makeWhite(inCheck, m->move)) continue;
+            if (!Make(inCheck, m->move)) continue;
             ++leaves;
-            unmakeWhite(m->move);
+            Unmake(m->move);
         }
         perftNodes += leaves;
         return;
     }
     for (MoveEntry* m = moves; m != end; ++m) {
         const Move move = m->move;
-        if (!makeWhite(inCheck, move)) continue;
-        const int ep1 = IsDoublePush(move) ? FromSquareOf(move) - 10 : 0;
-        const int check1 = GivesCheckWhite(move);
-        MoveEntry* const replyEnd = GenerateMovesBlack(replies, check1, ep1);
+        if (!Make(inCheck, move)) continue;
+        const int ep1 = IsDoublePush(move) ? FromSquareOf(move) + OwnPassed : 0;
+        const int check1 = GivesCheck(move);
+        MoveEntry* const replyEnd = GenerateReplies(replies, check1, ep1);
         if (depth - 1 <= 1) {
             for (MoveEntry* r = replies; r != replyEnd; ++r) {
-                if (!makeBlack(check1, r->move)) continue;
+                if (!MakeReply(check1, r->move)) continue;
                 ++leaves;
-                unmakeBlack(r->move);
+                UnmakeReply(r->move);
             }
         } else {
             for (MoveEntry* r = replies; r != replyEnd; ++r) {
                 const Move reply = r->move;
-                if (!makeBlack(check1, reply)) continue;
-                PerftWhite(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) + 10 : 0, GivesCheckBlack(reply));
-                unmakeBlack(reply);
+                if (!MakeReply(check1, reply)) continue;
+                Perft<Side, R>(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) - OwnPassed : 0,
+                               ReplyGivesCheck(reply));
+                UnmakeReply(reply);
             }
         }
-        unmakeWhite(move);
+        Unmake(move);
     }
     perftNodes += leaves;
 }
 
-void PerftBlack(int depth, int epSquare, int inCheck) {
-    int (*const makeWhite)(int, Move) = MakeWhite;
-    void (*const unmakeWhite)(Move) = UnmakeWhite;
-    int (*const makeBlack)(int, Move) = MakeBlack;
-    void (*const unmakeBlack)(Move) = UnmakeBlack;
-    MoveEntry moves[MaxMovesPerList];
-    MoveEntry replies[MaxMovesPerList];
-    uint64_t leaves = 0;
-    MoveEntry* const end = GenerateMovesBlack(moves, inCheck, epSquare);
-    if (depth <= 1) {
-        for (MoveEntry* m = moves; m != end; ++m) {
-            if (!makeBlack(inCheck, m->move)) continue;
-            ++leaves;
-            unmakeBlack(m->move);
-        }
-        perftNodes += leaves;
-        return;
-    }
-    for (MoveEntry* m = moves; m != end; ++m) {
-        const Move move = m->move;
-        if (!makeBlack(inCheck, move)) continue;
-        const int ep1 = IsDoublePush(move) ? FromSquareOf(move) + 10 : 0;
-        const int check1 = GivesCheckBlack(move);
-        MoveEntry* const replyEnd = GenerateMovesWhite(replies, check1, ep1);
-        if (depth - 1 <= 1) {
-            for (MoveEntry* r = replies; r != replyEnd; ++r) {
-                if (!makeWhite(check1, r->move)) continue;
-                ++leaves;
-                unmakeWhite(r->move);
-            }
-        } else {
-            for (MoveEntry* r = replies; r != replyEnd; ++r) {
-                const Move reply = r->move;
-                if (!makeWhite(check1, reply)) continue;
-                PerftBlack(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) - 10 : 0, GivesCheckWhite(reply));
-                unmakeWhite(reply);
-            }
-        }
-        unmakeBlack(move);
-    }
-    perftNodes += leaves;
+template <int Side>
+void PerftFromSlots(int depth, int epSquare, int inCheck) {
+    if (MakeWhite == MakeWhiteFull && UnmakeWhite == UnmakeWhiteFull && MakeBlack == MakeBlackFull &&
+        UnmakeBlack == UnmakeBlackFull)
+        Perft<Side, DirectRoutines<true>>(depth, epSquare, inCheck);
+    else if (MakeWhite == MakeWhitePlain && UnmakeWhite == UnmakeWhitePlain && MakeBlack == MakeBlackPlain &&
+             UnmakeBlack == UnmakeBlackPlain)
+        Perft<Side, DirectRoutines<false>>(depth, epSquare, inCheck);
+    else
+        Perft<Side, SlotRoutines>(depth, epSquare, inCheck);
 }
+
+}  // namespace
+
+void PerftWhite(int depth, int epSquare, int inCheck) { PerftFromSlots<0>(depth, epSquare, inCheck); }
+void PerftBlack(int depth, int epSquare, int inCheck) { PerftFromSlots<1>(depth, epSquare, inCheck); }
