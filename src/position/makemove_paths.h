@@ -298,12 +298,12 @@ template <int Side, bool Castling, bool Capture>
     using T = MakeTraits<Side>;
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
-    const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
+    const uint32_t from = word & 0xFF, to = (word >> 8) & 0xFF;
     // The cell is read and written whole: the next routine reads it whole,
     // and a read that spans two separate narrower writes stalls the processor.
     const uint64_t cell = ReadCell(from);
-    const PieceCode c = CellPiece(cell);
-    const int slot = CellSlot(cell);
+    const uint32_t c = static_cast<uint32_t>(CellPiece(cell));
+    const uint32_t slot = static_cast<uint32_t>(CellSlot(cell));
     if (Castling) CountHomeSquareLeft<Side>(from, +1);
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
@@ -311,7 +311,7 @@ template <int Side, bool Castling, bool Capture>
     // A pawn's move changes the pawn key by the same amount (no branch).
     pawnKey ^= lockDelta & (0u - static_cast<uint32_t>(c == T::Pawn));
     if (Capture) {
-        const PieceCode captured = (word >> 16) & 0xFF;
+        const uint32_t captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
         if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
@@ -359,10 +359,10 @@ template <int Side, bool Castling, bool Capture>
     using T = MakeTraits<Side>;
     constexpr PieceCode EnemyPawn = T::Pawn ^ 8;
     const uint32_t word = static_cast<uint32_t>(move);
-    const Square from = word & 0xFF, to = (word >> 8) & 0xFF;
+    const uint32_t from = word & 0xFF, to = (word >> 8) & 0xFF;
     const uint64_t cell = ReadCell(to);
-    const PieceCode c = CellPiece(cell);
-    const int slot = CellSlot(cell);
+    const uint32_t c = static_cast<uint32_t>(CellPiece(cell));
+    const uint32_t slot = static_cast<uint32_t>(CellSlot(cell));
     if (Castling) CountHomeSquareLeft<Side>(from, -1);
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
@@ -375,7 +375,7 @@ template <int Side, bool Castling, bool Capture>
     if (!Capture) {
         board[to].piece = Empty;
     } else {
-        const PieceCode captured = (word >> 16) & 0xFF;
+        const uint32_t captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
         if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
