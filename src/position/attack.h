@@ -1,6 +1,7 @@
 // Attack tests on the kings and on the castling path.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "position/position.h"
@@ -15,7 +16,14 @@ inline Square FirstOccupied(Square square, int step) {
     while (board[s].piece == Empty) s += step;
     return s;
 }
-inline PieceCode FirstMan(Square square, int step) { return board[FirstOccupied(square, step)].piece; }
+// The man itself, found by walking a cell pointer (no index arithmetic per step).
+inline PieceCode FirstMan(Square square, int step) {
+    const BoardCell* cell = board + square;
+    const std::ptrdiff_t stride = step;
+    do cell += stride;
+    while (cell->piece == Empty);
+    return cell->piece;
+}
 
 // 1 if the first man from square along step is one of the two given codes.
 inline int SliderOn(Square square, int step, PieceCode queen, PieceCode slider) {
@@ -97,16 +105,16 @@ inline int KingExposedWhite(Square fromSquare) {
     const Square k = whiteKingSquare;
     // LineStep[fromSquare][k], read from the king's row (which stays in the
     // cache while the king stands): the step from k toward fromSquare.
-    int d = -LineStep[k][fromSquare];
+    const std::ptrdiff_t d = -LineStep[k][fromSquare];
     if (d == 0) return 0;
-    PieceCode p = attack_detail::FirstMan(k, d);
-    return p == BlackQueen || p == SliderOnStep(1, d);
+    PieceCode p = attack_detail::FirstMan(k, static_cast<int>(d));
+    return p == BlackQueen || p == SliderOnStepTable[1][d + 11];
 }
 
 inline int KingExposedBlack(Square fromSquare) {
     const Square k = blackKingSquare;
-    int d = -LineStep[k][fromSquare];
+    const std::ptrdiff_t d = -LineStep[k][fromSquare];
     if (d == 0) return 0;
-    PieceCode p = attack_detail::FirstMan(k, d);
-    return p == WhiteQueen || p == SliderOnStep(0, d);
+    PieceCode p = attack_detail::FirstMan(k, static_cast<int>(d));
+    return p == WhiteQueen || p == SliderOnStepTable[0][d + 11];
 }
