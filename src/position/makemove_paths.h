@@ -269,6 +269,10 @@ inline int CellSlot(uint64_t raw) {
 
 constexpr uint32_t SpecialMoveFlags = MovePromotion | MoveEnPassant | MoveCastling;
 
+// All ones for the two pawn codes, else 0: a man's move changes the pawn key
+// by its lock delta masked with this (no branch, no comparison).
+constexpr uint32_t PawnKeyMask[14] = {~0u, 0, 0, 0, 0, 0, 0, 0, ~0u, 0, 0, 0, 0, 0};
+
 // The rest of an ordinary move that needs the complete king test (a king
 // move, or any move out of check): taking it back when it leaves the king
 // attacked. Kept out of line, as a tail call, so that the short path below
@@ -308,8 +312,8 @@ template <int Side, bool Castling, bool Capture>
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
     HashLock lock = hashLock ^ lockDelta;
-    // A pawn's move changes the pawn key by the same amount (no branch).
-    pawnKey ^= lockDelta & (0u - static_cast<uint32_t>(c == T::Pawn));
+    // A pawn's move changes the pawn key by the same amount.
+    pawnKey ^= lockDelta & PawnKeyMask[c];
     if (Capture) {
         const uint32_t captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
@@ -367,8 +371,8 @@ template <int Side, bool Castling, bool Capture>
     HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
     HashLock lock = hashLock ^ lockDelta;
-    // A pawn's move changes the pawn key by the same amount (no branch).
-    pawnKey ^= lockDelta & (0u - static_cast<uint32_t>(c == T::Pawn));
+    // A pawn's move changes the pawn key by the same amount.
+    pawnKey ^= lockDelta & PawnKeyMask[c];
     // The list move back.
     WriteCell(from, cell);
     pieceLists[c][slot] = from;
