@@ -78,8 +78,12 @@ inline void PutPieceCapture(MoveEntry*& list, Square from, Square to, PieceCode 
     Put(list, MakeMoveWord(from, to, victim, 0), value >= 0 ? ScoreGoodCapture + value : value);
 }
 
+// Squares are held as 64-bit signed integers in the walks below: the board is
+// indexed with them directly, without a sign extension per step.
+using Cell = std::ptrdiff_t;
+
 template <int Side>
-inline void Step(MoveEntry*& list, Square from, Square to) {
+inline void Step(MoveEntry*& list, Cell from, Cell to) {
     using T = SideTraits<Side>;
     PieceCode p = board[to].piece;
     if (p == Empty)
@@ -89,9 +93,9 @@ inline void Step(MoveEntry*& list, Square from, Square to) {
 }
 
 template <int Side>
-inline void Slide(MoveEntry*& list, Square from, int step) {
+inline void Slide(MoveEntry*& list, Cell from, Cell step) {
     using T = SideTraits<Side>;
-    Square to = from + step;
+    Cell to = from + step;
     PieceCode p;
     while ((p = board[to].piece) == Empty) {
         Put(list, MakeMoveWord(from, to, Empty, 0), T::History()[from][to]);
@@ -103,11 +107,11 @@ inline void Slide(MoveEntry*& list, Square from, int step) {
 // The steps and slides of one man along a table of offsets (times Dir),
 // written out one by one with constant offsets, in the table's order.
 template <int Side, int Dir, const int* Offsets, int... I>
-inline void Steps(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+inline void Steps(MoveEntry*& list, Cell from, std::integer_sequence<int, I...>) {
     (Step<Side>(list, from, from + Offsets[I] * Dir), ...);
 }
 template <int Side, int Dir, const int* Offsets, int... I>
-inline void Slides(MoveEntry*& list, Square from, std::integer_sequence<int, I...>) {
+inline void Slides(MoveEntry*& list, Cell from, std::integer_sequence<int, I...>) {
     (Slide<Side>(list, from, Offsets[I] * Dir), ...);
 }
 
@@ -120,7 +124,7 @@ inline void PutPromotions(MoveEntry*& list, Square from, Square to, PieceCode vi
 }
 
 template <int Side>
-inline void PawnCapture(MoveEntry*& list, Square s, Square t, bool promoting) {
+inline void PawnCapture(MoveEntry*& list, Cell s, Cell t, bool promoting) {
     const PieceCode victim = board[t].piece;
     if (!SideTraits<Side>::IsEnemy(victim)) return;
     if (promoting)
@@ -156,11 +160,11 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
 
     const int32_t* pawns = pieceLists[Pawn];
     for (int i = pawns[0]; i >= 1; --i) {
-        Square s = pawns[i];
+        Cell s = pawns[i];
         bool promoting = RankOf[s] == T::SeventhRank;
         PawnCapture<Side>(list, s, s - 9 * D, promoting);
         PawnCapture<Side>(list, s, s - 11 * D, promoting);
-        Square t = s - 10 * D;
+        Cell t = s - 10 * D;
         if (board[t].piece == Empty) {
             if (promoting) {
                 PutPromotions<Side>(list, s, t, Empty, ScoreAdvancePromotion);
@@ -174,25 +178,25 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
 
     const int32_t* knights = pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
-        Square s = knights[i];
+        Cell s = knights[i];
         Steps<Side, D, KnightSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     const int32_t* bishops = pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
-        Square s = bishops[i];
+        Cell s = bishops[i];
         Slides<Side, D, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* rooks = pieceLists[Pawn + 3];
     for (int i = rooks[0]; i >= 1; --i) {
-        Square s = rooks[i];
+        Cell s = rooks[i];
         Slides<Side, D, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
     const int32_t* queens = pieceLists[Pawn + 4];
     for (int i = queens[0]; i >= 1; --i) {
-        Square s = queens[i];
+        Cell s = queens[i];
         Slides<Side, D, QueenSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
-    Square k = T::KingSquare();
+    Cell k = T::KingSquare();
     Steps<Side, D, KingSteps>(list, k, std::make_integer_sequence<int, 8>());
     return list;
 }
