@@ -110,56 +110,45 @@ inline int TakeCheapest(AttackerEntry* list, int count, int i) {
     return used.value;
 }
 
+// The exchange on `to` seen from the capturing side: each side in turn
+// recaptures with its cheapest man, and either may stop when going on would
+// lose. lo is the best result the capturer is already sure of, hi the best the
+// defender has not yet ruled out. The counts are read afresh after every
+// capture, since a slider behind the man just used joins its list.
+int ResolveExchange(Square from, Square to, AttackerEntry* own, const int& ownCount,
+                    AttackerEntry* enemy, const int& enemyCount) {
+    int captured = PieceValue[board[to].piece];
+    if (enemyCount == 0) return captured;
+
+    int lo = -15000;
+    int hi = captured;
+    int cur = captured - PieceValue[board[from].piece];
+    int i = 0;
+    for (;;) {
+        if (cur > lo) {
+            lo = cur;
+            if (cur > hi) return hi;
+        }
+        cur += TakeCheapest(enemy, enemyCount, i);
+        if (i >= ownCount) return lo;
+        if (cur < hi) {
+            hi = cur;
+            if (cur < lo) return lo;
+        }
+        cur -= TakeCheapest(own, ownCount, i);
+        ++i;
+        if (i >= enemyCount) return hi;
+    }
+}
+
 }  // namespace
 
 int StaticExchangeWhite(Square from, Square to) {
     CollectAttackers(from, to);
-    int captured = PieceValue[board[to].piece];
-    if (blackAttackerCount == 0) return captured;
-
-    int lo = -15000;  // the best result White is already sure of
-    int hi = captured;  // the best result Black has not yet ruled out
-    int cur = captured - PieceValue[board[from].piece];
-    int i = 0;
-    for (;;) {
-        if (cur > lo) {
-            lo = cur;
-            if (cur > hi) return hi;
-        }
-        cur += TakeCheapest(blackAttackers, blackAttackerCount, i);
-        if (i >= whiteAttackerCount) return lo;
-        if (cur < hi) {
-            hi = cur;
-            if (cur < lo) return lo;
-        }
-        cur -= TakeCheapest(whiteAttackers, whiteAttackerCount, i);
-        ++i;
-        if (i >= blackAttackerCount) return hi;
-    }
+    return ResolveExchange(from, to, whiteAttackers, whiteAttackerCount, blackAttackers, blackAttackerCount);
 }
 
 int StaticExchangeBlack(Square from, Square to) {
     CollectAttackers(from, to);
-    int captured = PieceValue[board[to].piece];
-    if (whiteAttackerCount == 0) return captured;
-
-    int lo = -15000;  // the best result Black is already sure of
-    int hi = captured;  // the best result White has not yet ruled out
-    int cur = captured - PieceValue[board[from].piece];
-    int i = 0;
-    for (;;) {
-        if (cur > lo) {
-            lo = cur;
-            if (cur > hi) return hi;
-        }
-        cur += TakeCheapest(whiteAttackers, whiteAttackerCount, i);
-        if (i >= blackAttackerCount) return lo;
-        if (cur < hi) {
-            hi = cur;
-            if (cur < lo) return lo;
-        }
-        cur -= TakeCheapest(blackAttackers, blackAttackerCount, i);
-        ++i;
-        if (i >= whiteAttackerCount) return hi;
-    }
+    return ResolveExchange(from, to, blackAttackers, blackAttackerCount, whiteAttackers, whiteAttackerCount);
 }
