@@ -196,6 +196,72 @@ TEST_F(EngineGame, ForceUndoAndResultDecideWhenTheEngineMoves) {
     EXPECT_TRUE(FullMatch(reply.move, MoveForm)) << reply.move;
 }
 
+int SummaryDepth(const std::string& summary) {
+    const size_t at = summary.find("depth = ");
+    return at == std::string::npos ? -1 : std::stoi(summary.substr(at + 8));
+}
+
+std::vector<std::string> TimeLines(const EngineMove& move) {
+    if (move.before.size() < 4) return {};
+    return std::vector<std::string>(move.before.end() - 4, move.before.end() - 1);
+}
+
+// "st" gives every search the same budget (with input still polled) until
+// "level" or "new"; "sd" caps the depth until "new".
+TEST_F(EngineGame, TimePerMoveAndDepthLimit) {
+    // "new" drops a time per move: the clock rule is back.
+    engine.Send("st 1");
+    engine.Send("new");
+    engine.Send("time 30000");
+    engine.Send("go");
+    EngineMove move = WaitForEngineMove(engine, true);
+    EXPECT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 446", "time2 = 2230", "time3 = 4460"}));
+
+    // One second per move, whatever the clock says, used to the end.
+    engine.Send("st 1");
+    engine.Send("go");
+    move = WaitForEngineMove(engine);
+    EXPECT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 93", "time2 = 93", "time3 = 93"}));
+    EXPECT_GE(move.elapsed, 60);
+    EXPECT_LE(move.elapsed, 100);
+    EXPECT_GE(SummaryDepth(move.summary), 3) << move.summary;
+
+    // Input still stops a search under a time per move (no fixed-time mode).
+    engine.Send("st 30");
+    engine.Send("go");
+    move = WaitForEngineMove(engine, true);
+    EXPECT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 2948", "time2 = 2948", "time3 = 2948"}));
+    EXPECT_LT(move.elapsed, 1500);
+
+    // The depth limit ends the search long before the time runs out...
+    engine.Send("sd 2");
+    engine.Send("go");
+    move = WaitForEngineMove(engine);
+    EXPECT_EQ(SummaryDepth(move.summary), 2) << move.summary;
+    EXPECT_LT(move.elapsed, 1500);
+
+    // ...and outlasts "level", which ends the time per move.
+    engine.Send("level 40 5 0");
+    engine.Send("time 30000");
+    engine.Send("go");
+    move = WaitForEngineMove(engine);
+    EXPECT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 446", "time2 = 2230", "time3 = 4460"}));
+    EXPECT_EQ(SummaryDepth(move.summary), 2) << move.summary;
+
+    // "new" lifts the depth limit.
+    engine.Send("new");
+    engine.Send("st 1");
+    engine.Send("go");
+    move = WaitForEngineMove(engine);
+    EXPECT_GT(SummaryDepth(move.summary), 2) << move.summary;
+
+    engine.Send("force");
+    engine.Send("st x");
+    engine.Send("sd 1.5");
+    EXPECT_EQ(engine.ReadUntilQuiet(300),
+              (std::vector<std::string>{"Error (not a number): st", "Error (not a number): sd"}));
+}
+
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"mate.fen", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -\n"}});
     ASSERT_TRUE(engine.WaitReady(Timeout));

@@ -4,8 +4,10 @@
 #include "control/command_loop.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "control/control_state.h"
@@ -125,6 +127,32 @@ void ReadLevel() {
     control.levelMovesPerPeriod = moves;
     control.movesLeftInPeriod = moves;
     control.levelIncrement = ClampToInt32(static_cast<int64_t>(increment) * 100);
+    // A new time control replaces a time per move.
+    control.timePerMove = 0;
+}
+
+// "st N": N seconds (a decimal fraction allowed) for every following search,
+// until "level" or "new". 0 goes back to the clock and the level.
+void ReadTimePerMove() {
+    char word[WordSize];
+    ReadWord(word, sizeof word);
+    char* end = nullptr;
+    const double seconds = std::strtod(word, &end);
+    if (end == word || *end != 0 || !std::isfinite(seconds) || seconds < 0) {
+        PrintNotANumber("st");
+        return;
+    }
+    control.timePerMove = ClampToInt32(std::llround(seconds < 1e7 ? seconds * 100 : 1e9));
+}
+
+// "sd N": no search goes deeper than N iterations until "new"; 0 lifts it.
+void ReadDepthLimit() {
+    int32_t depth = 0;
+    if (!ReadNumber(depth)) {
+        PrintNotANumber("sd");
+        return;
+    }
+    searchDepthLimit = depth < 1 ? 0 : (depth > MaxIterations ? MaxIterations : depth);
 }
 
 void ReadResult() {
@@ -144,8 +172,12 @@ void ThinkingStep() {
         std::printf("Eval = %d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
         std::fflush(stdout);
         AllocateTime();
+        // Analysis runs until input; a depth limit would only restart it.
+        const int depthLimit = searchDepthLimit;
+        searchDepthLimit = 0;
         if (sideToMove == 0) SearchRootWhite();
         else SearchRootBlack();
+        searchDepthLimit = depthLimit;
     } else if (control.engineSide == sideToMove) {
         ThinkAndMove();
     }
@@ -159,6 +191,8 @@ bool CommandStep(char* word) {
         control.computerOpponent = false;
         PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
         NewGame();
+        control.timePerMove = 0;
+        searchDepthLimit = 0;
     } else if (std::strcmp(word, "?") == 0) {
     } else if (std::strcmp(word, "easy") == 0) {
         control.ponderEnabled = false;
@@ -187,6 +221,10 @@ bool CommandStep(char* word) {
         if (SetSideToMove(1)) control.engineSide = 0;
     } else if (std::strcmp(word, "level") == 0) {
         ReadLevel();
+    } else if (std::strcmp(word, "st") == 0) {
+        ReadTimePerMove();
+    } else if (std::strcmp(word, "sd") == 0) {
+        ReadDepthLimit();
     } else if (std::strcmp(word, "time") == 0) {
         int32_t centiseconds = 0;
         if (ReadNumber(centiseconds)) control.timeLeft = centiseconds;

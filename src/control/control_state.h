@@ -18,6 +18,7 @@ struct ControlState {
     int32_t levelMovesPerPeriod = 0;
     int32_t levelIncrement = 0;  // centiseconds
     int32_t movesLeftInPeriod = 0;
+    int32_t timePerMove = 0;     // centiseconds from "st"; 0: the clock and level rule
     bool fixedTime = false;      // test suite and benchmark: timeLeft is one search's budget
     bool pondering = false;
     bool ponderSearch = false;

@@ -30,8 +30,31 @@ int32_t MovesPerPeriod() {
     return control.levelMovesPerPeriod > 0 ? control.levelMovesPerPeriod : 0;
 }
 
+void PrintLimits() {
+    std::printf("time1 = %d\n", targetTime);
+    std::fflush(stdout);
+    std::printf("time2 = %d\n", softLimit);
+    std::fflush(stdout);
+    std::printf("time3 = %d\n", hardLimit);
+    std::fflush(stdout);
+}
+
+// A time per move ("st") is one budget for every search: all three limits
+// are that time less a small margin for the last poll and for announcing
+// the move, so the move is out before the interface's clock runs down.
+int32_t PerMoveLimit() {
+    const int64_t perMove = Clamp(control.timePerMove, 0, MaxClockCentiseconds);
+    const int64_t margin = (perMove / 20 < 50 ? perMove / 20 : 50) + 2;
+    return static_cast<int32_t>(perMove - margin > 1 ? perMove - margin : 1);
+}
+
 // The three limits from the current clock and level (no fixed-time case).
 void ComputeLimits() {
+    if (control.timePerMove > 0) {
+        targetTime = softLimit = hardLimit = PerMoveLimit();
+        PrintLimits();
+        return;
+    }
     // Inputs that no interface sends (a negative clock or increment, absurdly
     // large values) are brought into range first, so the limits come out of
     // the usual formulas without overflow or a division by zero.
@@ -73,12 +96,7 @@ void ComputeLimits() {
     targetTime = static_cast<int32_t>(base);
     softLimit = static_cast<int32_t>(soft);
     hardLimit = static_cast<int32_t>(hard);
-    std::printf("time1 = %d\n", targetTime);
-    std::fflush(stdout);
-    std::printf("time2 = %d\n", softLimit);
-    std::fflush(stdout);
-    std::printf("time3 = %d\n", hardLimit);
-    std::fflush(stdout);
+    PrintLimits();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ int stableIterations = 0;
 bool rootFailingLow = false;
 int ExtraPlySearch = 3;
 int iterationLimit = 0;
+int searchDepthLimit = 0;
 
 constexpr Score AspirationWidth = 31;
 
@@ -252,6 +253,7 @@ Move SearchRootWhite() {
         }
         if (IsQuietMove(first)) CreditHistory(historyWhite, first, n * n);
         if (iterationLimit > 0 && n >= iterationLimit) return first;
+        if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
         if (InputStops()) return first;
     }
     return list[0].move;
@@ -376,6 +378,7 @@ Move SearchRootBlack() {
         }
         if (IsQuietMove(first)) CreditHistory(historyBlack, first, n * n);
         if (iterationLimit > 0 && n >= iterationLimit) return first;
+        if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
         if (InputStops()) return first;
     }
     return list[0].move;

@@ -25,6 +25,10 @@ Move SearchRootBlack();
 void PrintThinkingLine(Score score, int depth);
 bool IsExpectedBestMove(Move move);
 
+// When above 0, the iterations end after this nominal depth; time limits
+// and input still stop the search earlier.
+extern int searchDepthLimit;
+
 // Test hook: when above 0, the root stops after this many iterations and
 // ignores time and input (used by the search signature).
 extern int iterationLimit;
