@@ -1,7 +1,7 @@
 // Piece placement: knights and outposts, bishops, rooks, queens and the
 // tropism sums they feed.
 #include "eval/eval_common.h"
-#include "test_evalpieces_fixture.h"
+#include "eval/terms_fixture.h"
 
 namespace {
 

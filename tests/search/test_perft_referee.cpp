@@ -6,7 +6,7 @@
 #include <random>
 
 #include "support/engine_process.h"
-#include "test_moves_helpers.h"
+#include "support/moves_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "position/see.h"
-#include "test_moves_helpers.h"
+#include "support/moves_helpers.h"
 
 namespace {
 

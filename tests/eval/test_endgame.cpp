@@ -1,7 +1,7 @@
 // Endgame knowledge: the recognizer, the mop-up term and opposite-coloured
 // bishops, alone and through Evaluate.
 #include "eval/endgame.h"
-#include "test_evalpieces_fixture.h"
+#include "eval/terms_fixture.h"
 
 namespace {
 

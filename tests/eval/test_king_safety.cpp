@@ -1,7 +1,7 @@
 // King safety: middlegame danger, endgame centralisation, castling and
 // development, back ranks and the king attack.
 #include "eval/king_safety.h"
-#include "test_evalpieces_fixture.h"
+#include "eval/terms_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that stays under ten million leaves (deeper ones belong to the benchmark).
 #include <gtest/gtest.h>
 
-#include "test_moves_helpers.h"
+#include "support/moves_helpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // value for the position with the colours exchanged.
 #include "eval/endgame.h"
 #include "eval/king_safety.h"
-#include "test_evalpieces_fixture.h"
+#include "eval/terms_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "test_search_fixture.h"
+#include "search/search_fixture.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "test_moves_helpers.h"
+#include "support/moves_helpers.h"
 
 namespace {
 
