@@ -172,6 +172,9 @@ void UndoLastMove() {
     lastMove = entry.lastMove;
     previousMove = entry.previousMove;
     sideToMove = 1 - sideToMove;
+    // The restored counters may give a castling right back: the slots must
+    // hold the routines that know castling again.
+    SelectMakeRoutines();
     if (reversibleCount > 0) --reversibleCount;
     control.engineSide = 2;
     if (sideToMove == 1) UncountFullMove();

@@ -11,6 +11,7 @@
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "search/perft.h"
 #include "support/test_position_setup.h"
 
 namespace {
@@ -247,6 +248,23 @@ TEST_F(GameRecord, UndoRestoresCountersMovedByPlainRoutines) {
     EXPECT_EQ(blackQueensideBlock, 1);
     EXPECT_EQ(board[H1].piece, WhiteRook);
     EXPECT_EQ(board[E8].piece, BlackKing);
+}
+
+// An undo that brings a castling right back must bring back the routines
+// that handle castling: with the no-castling ones left in the slots, perft
+// counts e1g1 through the attacked f1.
+TEST_F(GameRecord, UndoThatRestoresCastlingRightsRechoosesTheMakeRoutines) {
+    Setup("4k3/8/8/8/8/8/5r2/4K2R w K -");
+    perftNodes = 0;
+    PerftWhite(1, epSquare, sideInCheck);
+    ASSERT_EQ(perftNodes, 11u);
+    PlayLine("h1h2 f2f3");
+    Undo();
+    Undo();
+    ASSERT_EQ(whiteKingsideBlock, 0);
+    perftNodes = 0;
+    PerftWhite(1, epSquare, sideInCheck);
+    EXPECT_EQ(perftNodes, 11u);
 }
 
 TEST_F(GameRecord, UndoRestoresEnPassantCheckAndPeriodCount) {
