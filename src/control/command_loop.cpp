@@ -166,6 +166,19 @@ void ReadResult() {
     if (control.bookLearn != 0) PrintLine("WARINING: book learning does not implemented in this version");
 }
 
+// "remove": the user, on move, takes back his last move and the engine's
+// answer. The engine goes on playing the colour it played.
+void RemoveMovePair() {
+    if (gamePly < 2) {
+        PrintLine("Error undo: no moves");
+        return;
+    }
+    const int side = control.engineSide;
+    UndoLastMove();
+    UndoLastMove();
+    control.engineSide = side;
+}
+
 void ThinkingStep() {
     if (control.analyzeMode) {
         PrintLine("Start analyzing");
@@ -206,6 +219,8 @@ bool CommandStep(char* word) {
         control.analyzeMode = false;
     } else if (std::strcmp(word, "undo") == 0) {
         UndoLastMove();
+    } else if (std::strcmp(word, "remove") == 0) {
+        RemoveMovePair();
     } else if (std::strcmp(word, "edit") == 0) {
         EditPosition();
         DisplayBoard();

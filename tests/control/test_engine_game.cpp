@@ -262,6 +262,37 @@ TEST_F(EngineGame, TimePerMoveAndDepthLimit) {
               (std::vector<std::string>{"Error (not a number): st", "Error (not a number): sd"}));
 }
 
+// "remove" takes back the last move pair and the engine keeps its colour, as
+// xboard expects; with fewer than two plies it refuses and changes nothing.
+TEST_F(EngineGame, RemoveTakesBackAMovePairAndTheEngineKeepsItsColour) {
+    engine.Send("new");
+    engine.Send("time 200");  // a tiny clock: quick answers
+    engine.Send("e2e4");
+    EngineMove reply = WaitForEngineMove(engine);
+    ASSERT_TRUE(FullMatch(reply.move, MoveForm)) << reply.move;
+    engine.Send("remove");
+    engine.Send("display");
+    std::vector<std::string> board = engine.ReadLines(8, Timeout);
+    ASSERT_EQ(board.size(), 8u);
+    EXPECT_EQ(board[1], "\t\tp p p p p p p p ");
+    EXPECT_EQ(board[6], "\t\tP P P P P P P P ");
+    // Still playing Black: a new White move is answered.
+    engine.Send("d2d4");
+    reply = WaitForEngineMove(engine);
+    EXPECT_TRUE(reply.move[1] == '7' || reply.move[1] == '8') << reply.move;
+
+    engine.Send("force");
+    engine.Send("new");
+    engine.Send("force");
+    engine.Send("e2e4");
+    engine.Send("remove");
+    engine.Send("display");
+    std::vector<std::string> lines = engine.ReadLines(10, Timeout);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "Error undo: no moves");
+    EXPECT_EQ(lines[6], "\t\t. . . . P . . . ");
+}
+
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"mate.fen", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -\n"}});
     ASSERT_TRUE(engine.WaitReady(Timeout));
