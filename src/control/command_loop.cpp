@@ -4,7 +4,6 @@
 #include "control/command_loop.h"
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -114,19 +113,49 @@ void RunPerft() {
     std::fflush(stdout);
 }
 
+// A number of seconds with an optional fraction ("12", "0.2", "12.") as
+// centiseconds, rounded half up. False for anything else.
+bool SecondsToCentiseconds(const char* text, int32_t& centiseconds) {
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    int64_t whole = 0;
+    int digits = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+        whole = whole * 10 + (*p - '0');
+        if (whole > INT32_MAX) return false;
+    }
+    int64_t fraction = 0;  // thousandths of a second, the third one for rounding
+    if (*p == '.') {
+        int place = 100;
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits) {
+            fraction += (*p - '0') * place;
+            place /= 10;
+        }
+    }
+    if (*p != 0 || digits == 0) return false;
+    const int64_t value = whole * 100 + (fraction + 5) / 10;
+    centiseconds = ClampToInt32(negative ? -value : value);
+    return true;
+}
+
+// "level MOVES BASE INCREMENT": xboard gives the increment in seconds, with a
+// fraction at bullet controls ("level 0 0:20 0.2").
 void ReadLevel() {
     int32_t moves = 0, increment = 0;
     char baseTime[WordSize];
+    char incrementWord[WordSize];
     const bool movesOk = ReadNumber(moves);
     ReadWord(baseTime, sizeof baseTime);  // the base time is not used
-    const bool incrementOk = ReadNumber(increment);
+    ReadWord(incrementWord, sizeof incrementWord);
+    const bool incrementOk = SecondsToCentiseconds(incrementWord, increment);
     if (!movesOk || !incrementOk) {
         PrintNotANumber("level");
         return;
     }
     control.levelMovesPerPeriod = moves;
     control.movesLeftInPeriod = moves;
-    control.levelIncrement = ClampToInt32(static_cast<int64_t>(increment) * 100);
+    control.levelIncrement = increment;
     // A new time control replaces a time per move.
     control.timePerMove = 0;
 }
@@ -136,13 +165,12 @@ void ReadLevel() {
 void ReadTimePerMove() {
     char word[WordSize];
     ReadWord(word, sizeof word);
-    char* end = nullptr;
-    const double seconds = std::strtod(word, &end);
-    if (end == word || *end != 0 || !std::isfinite(seconds) || seconds < 0) {
+    int32_t centiseconds = 0;
+    if (!SecondsToCentiseconds(word, centiseconds) || centiseconds < 0) {
         PrintNotANumber("st");
         return;
     }
-    control.timePerMove = ClampToInt32(std::llround(seconds < 1e7 ? seconds * 100 : 1e9));
+    control.timePerMove = centiseconds;
 }
 
 // "sd N": no search goes deeper than N iterations until "new"; 0 lifts it.

@@ -310,6 +310,44 @@ TEST(Engine, LevelTimeAndResult) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// xboard sends the increment in seconds with a fraction ("level 0 0:20 0.2");
+// it is kept in centiseconds, rounded, and whole seconds keep their meaning.
+TEST(Engine, LevelIncrementInDecimalSeconds) {
+    struct Row {
+        const char* level;
+        const char* time;
+        std::vector<std::string> limits;
+    };
+    const Row rows[] = {
+        {"level 0 0:20 0.2", "time 2000", {"time1 = 32", "time2 = 160", "time3 = 320"}},
+        {"level 0 0:01 0.1", "time 2000", {"time1 = 27", "time2 = 135", "time3 = 270"}},
+        {"level 0 1 0.155", "time 2000", {"time1 = 30", "time2 = 150", "time3 = 300"}},  // 15.5 cs -> 16
+        {"level 0 2 12", "time 12000", {"time1 = 774", "time2 = 3870", "time3 = 7740"}},
+        {"level 40 5 0", "time 30000", {"time1 = 446", "time2 = 2230", "time3 = 4460"}},
+        {"level 0 2 12.", "time 12000", {"time1 = 774", "time2 = 3870", "time3 = 7740"}},
+    };
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    for (const Row& row : rows) {
+        engine.Send(row.level);
+        engine.Send(row.time);
+        engine.Send("perft 1");
+        std::vector<std::string> lines = engine.ReadLines(4, 5000);
+        ASSERT_EQ(lines.size(), 4u) << row.level;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), row.limits) << row.level;
+    }
+    // Not numbers: the level is refused as before and the last one stays.
+    for (const char* bad : {"level 0 1 0.x", "level 0 1 .", "level 0 1 1.2.3", "level 0 1 -"}) {
+        engine.Send(bad);
+        EXPECT_EQ(engine.ReadLines(1, 5000), std::vector<std::string>{"Error (not a number): level"}) << bad;
+    }
+    engine.Send("perft 1");
+    EXPECT_EQ(engine.ReadLines(3, 5000),
+              (std::vector<std::string>{"time1 = 774", "time2 = 3870", "time3 = 7740"}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(Engine, WhiteAndBlackHandTheMoveOver) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"check.epd", "4k3/8/8/8/8/8/4R3/4K3 b - -\n"}});
     ASSERT_TRUE(engine.WaitReady());
