@@ -16,6 +16,9 @@ namespace {
 
 // Five seconds always stay on the clock.
 constexpr int32_t ClockReserve = 500;
+// What one move costs beyond its search at the least: the clock's grain of a
+// centisecond and the time to announce the move and read the next one.
+constexpr int64_t MoveOverhead = 3;
 // Largest clock or increment taken at face value (about eleven and a half
 // days); beyond that the values only risk overflowing the limits.
 constexpr int64_t MaxClockCentiseconds = 100000000;
@@ -92,6 +95,20 @@ void ComputeLimits() {
         // The floor comes after the cap, so a tiny cap never starves the search.
         if (soft < base) soft = base;
         if (hard < base) hard = base;
+        // Within the reserve in sudden death the floor alone would spend at
+        // least 5 centiseconds a move whatever is left, and a 2-second game
+        // would lose on time after 40 moves. There every limit is capped at a
+        // fortieth of the clock plus the increment, less the clock's grain and
+        // a move's overhead; a cap that leaves nothing becomes -1, which stops
+        // the search at its first deadline test (0 would not: the clock has
+        // not ticked yet).
+        if (perPeriod == 0 && clock <= ClockReserve) {
+            int64_t reserveCap = clock / 40 + increment - MoveOverhead;
+            if (reserveCap <= 0) reserveCap = -1;
+            if (base > reserveCap) base = reserveCap;
+            if (soft > reserveCap) soft = reserveCap;
+            if (hard > reserveCap) hard = reserveCap;
+        }
     }
     targetTime = static_cast<int32_t>(base);
     softLimit = static_cast<int32_t>(soft);

@@ -66,6 +66,50 @@ TEST_F(TimeManagement, LimitsFollowClockAndLevel) {
     }
 }
 
+// At or below the five-second reserve a sudden-death game caps every limit at
+// timeLeft / 40 + increment - 3, and a cap of 0 or less becomes -1 (a stop at
+// the first deadline test); with moves per period nothing changes.
+const LimitRow ReserveTable[] = {
+    {500, 0, 0, 0, 5, 5, 5},      // 500 / 40 - 3 = 9: the floor stands
+    {200, 0, 0, 0, 2, 2, 2},
+    {159, 0, 0, 0, -1, -1, -1},   // 3 - 3 = 0
+    {40, 0, 0, 0, -1, -1, -1},
+    {0, 0, 0, 0, -1, -1, -1},
+    {-50, 0, 0, 0, -1, -1, -1},
+    {100, 0, 0, 10, 9, 9, 9},     // 2 + 10 - 3
+    {300, 0, 0, 20, 15, 15, 15},  // base 5 + 10, below the cap 7 + 20 - 3
+    {501, 0, 0, 0, 5, 5, 5},      // above the reserve: as the table
+    {400, 40, 10, 0, -5, -5, -5},
+};
+
+TEST_F(TimeManagement, SuddenDeathAtTheReserveCapsEveryLimit) {
+    for (const LimitRow& row : ReserveTable) {
+        SCOPED_TRACE("clock " + std::to_string(row.clock) + " level " + std::to_string(row.perPeriod) +
+                     " inc " + std::to_string(row.increment));
+        SetClock(row.clock, row.perPeriod, row.left, row.increment);
+        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
+        EXPECT_EQ(targetTime, row.time1);
+        EXPECT_EQ(softLimit, row.time2);
+        EXPECT_EQ(hardLimit, row.time3);
+    }
+}
+
+// A whole 2-second game (and 1 s + 0.1): each move spends its hard limit
+// and one centisecond more (a limit below 0 stops at once and costs 1). The
+// clock must last for 150 moves.
+TEST_F(TimeManagement, BulletClockLastsTheGame) {
+    for (const int32_t increment : {0, 10}) {
+        SCOPED_TRACE("increment " + std::to_string(increment));
+        SetClock(increment == 0 ? 200 : 100, 0, 0, increment);
+        for (int move = 1; move <= 150; ++move) {
+            Allocate();
+            const int32_t spent = (hardLimit < 0 ? 0 : hardLimit) + 1;
+            control.timeLeft += increment - spent;
+            ASSERT_GT(control.timeLeft, 0) << "flag fell at move " << move;
+        }
+    }
+}
+
 TEST_F(TimeManagement, ReallocateKeepsTheStamp) {
     SetClock(30000, 0, 0, 0);
     Allocate();
@@ -103,8 +147,8 @@ const SenselessRow SenselessTable[] = {
     {"negative moves per period is one period for the game", 30000, -5, -5, 0, 446, 2230, 4460},
     {"negative moves per period, stray count left", 30000, -40, 7, 0, 446, 2230, 4460},
     {"negative increment counts as none", 30000, 0, 0, -1000, 446, 2230, 4460},
-    {"negative clock is an empty clock", -100000, 0, 0, 0, 5, 5, 5},
-    {"INT_MIN clock is an empty clock", INT32_MIN, 0, 0, 0, 5, 5, 5},
+    {"negative clock is an empty clock", -100000, 0, 0, 0, -1, -1, -1},
+    {"INT_MIN clock is an empty clock", INT32_MIN, 0, 0, 0, -1, -1, -1},
     {"no moves left in a period starts a fresh one", 30000, 40, 0, 0, 446, 2230, 4460},
     {"negative moves left starts a fresh period", 6000, 10, -3, 0, 275, 1375, 2750},
     {"more moves left than the period holds", 6000, 10, 500, 0, 275, 1375, 2750},
