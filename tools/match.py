@@ -11,7 +11,9 @@ limit. The games are written as PGN; the score and an Elo difference with
 its 95% error margin are printed at the end.
 
 Any illegal move, crash, hang, loss on time, false result claim or refused
-legal move is a failure: it is reported and the exit code is 1.
+legal move of Tarnsel is a failure: it is reported and the exit code is 1.
+The same faults of the opponent (Fairy-Max, for one, crashes now and then)
+end the game and are reported as the opponent's, but do not fail the run.
 
 Example:
     tools/match.py --engine build/tarnsel --opponent fairymax --games 10 \
@@ -40,6 +42,15 @@ OPPONENTS = {
     "hoichess": ["hoichess", "-x"],
     "gnuchess": ["gnuchess", "--xboard"],
 }
+
+
+def opponent_command(opponent):
+    """The command line of a known opponent, or an xboard engine given by its path."""
+    if opponent in OPPONENTS:
+        argv = list(OPPONENTS[opponent])
+        argv[0] = find_program(argv[0])
+        return argv
+    return [os.path.abspath(opponent)]
 
 
 def find_program(name):
@@ -361,9 +372,8 @@ class Game:
                 ini.write(f"Hash              {self.args.hash}\n")
             argv = [self.args.engine]
         else:
-            folder = tempfile.mkdtemp(prefix=f"tarnsel_{self.args.opponent}_")
-            argv = list(OPPONENTS[self.args.opponent])
-            argv[0] = find_program(argv[0])
+            folder = tempfile.mkdtemp(prefix=f"tarnsel_{os.path.basename(self.args.opponent)}_")
+            argv = opponent_command(self.args.opponent)
         self.folders.append(folder)
         return EngineProcess(which, argv, folder, self.log)
 
@@ -619,7 +629,8 @@ def format_elo(wins, losses, draws):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", required=True, help="the Tarnsel program")
-    parser.add_argument("--opponent", default="fairymax", choices=sorted(OPPONENTS))
+    parser.add_argument("--opponent", default="sjeng",
+                        help="one of " + ", ".join(sorted(OPPONENTS)) + ", or the path of an xboard engine")
     parser.add_argument("--games", type=int, default=2)
     parser.add_argument("--tc", default="0 0:10 0", help="xboard level arguments: MOVES BASE INC")
     parser.add_argument("--max-moves", type=int, default=150, help="full moves before a draw is adjudicated")
@@ -641,8 +652,10 @@ def main(argv=None):
     args.engine = os.path.abspath(args.engine)
     args.referee = args.referee or find_program("stockfish")
     args.time_control = TimeControl(args.tc)
-    missing = [name for name, path in (("referee stockfish", args.referee),
-                                       (args.opponent, find_program(OPPONENTS[args.opponent][0])))
+    opponent_program = opponent_command(args.opponent)[0]
+    if opponent_program is not None and not os.access(opponent_program, os.X_OK):
+        opponent_program = None
+    missing = [name for name, path in (("referee stockfish", args.referee), (args.opponent, opponent_program))
                if path is None]
     if missing:
         print("not installed: " + ", ".join(missing))
@@ -665,11 +678,18 @@ def main(argv=None):
                 if not pending:
                     return
                 game = pending.pop(0)
-            game.play()
+            try:
+                game.play()
+            except Exception as error:  # a fault of this tool must not pass as a quiet run
+                game.failure = Failure("match tool", f"{type(error).__name__}: {error}")
+                game.reason = str(game.failure)
             with lock:
                 finished.append(game)
                 white, black = game.names()
-                note = f"  FAILURE: {game.failure}" if game.failure else ""
+                note = ""
+                if game.failure:
+                    whose = "OPPONENT FAULT" if game.failure.culprit == args.opponent else "FAILURE"
+                    note = f"  {whose}: {game.failure}"
                 print(f"Game {game.round}: {white} - {black} {game.result} ({game.reason}), "
                       f"{len(game.moves)} plies{note}", flush=True)
 
@@ -692,13 +712,20 @@ def main(argv=None):
     wins = sum(1 for g in games if g.tarnsel_points() == 1.0)
     losses = sum(1 for g in games if g.tarnsel_points() == 0.0)
     draws = sum(1 for g in games if g.tarnsel_points() == 0.5)
-    failures = [g for g in games if g.failure is not None]
+    # The opponent's own faults end its games but are not Tarnsel's.
+    opponent_faults = [g for g in games if g.failure is not None and g.failure.culprit == args.opponent]
+    failures = [g for g in games if g.failure is not None and g.failure.culprit != args.opponent]
     played = wins + losses + draws
     points = wins + 0.5 * draws
     print(f"Score of Tarnsel vs {args.opponent}: {wins} - {losses} - {draws} "
           f"[{points / played if played else 0:.3f}] {played}")
     if played:
         print(format_elo(wins, losses, draws))
+    if opponent_faults:
+        print(f"{len(opponent_faults)} game(s) ended by a fault of the opponent {args.opponent} (not counted "
+              f"as failures):")
+        for g in opponent_faults:
+            print(f"  game {g.round}: {g.failure}")
     if failures:
         print(f"{len(failures)} game(s) failed:")
         for g in failures:

@@ -67,14 +67,15 @@ TEST_F(GameThroughEngine, TimeLinesBeforeTheEnginesMove) {
                        &found);
     ASSERT_TRUE(found);
 
-    // Nonsense from the interface still gives small positive limits.
+    // Nonsense from the interface is an empty sudden-death clock: the
+    // limits say stop at once, and the engine still answers with a move.
     engine.Send("force");
     engine.Send("level -5 0 -3");
     engine.Send("time -3000");
     engine.Send("go");
-    engine.WaitForLine("time1 = 5", Timeout, &found);
+    engine.WaitForLine("time1 = -1", Timeout, &found);
     ASSERT_TRUE(found);
-    EXPECT_EQ(engine.ReadLines(2, Timeout), (std::vector<std::string>{"time2 = 5", "time3 = 5"}));
+    EXPECT_EQ(engine.ReadLines(2, Timeout), (std::vector<std::string>{"time2 = -1", "time3 = -1"}));
     engine.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, Timeout,
                        &found);
     EXPECT_TRUE(found);

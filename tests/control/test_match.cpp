@@ -1,5 +1,6 @@
-// A few short games against Fairy-Max through the match tool, each move
-// checked by Stockfish. Skipped when either program is not installed.
+// A few short games against Sjeng through the match tool, each move checked
+// by Stockfish. Skipped when either program is not installed. A crash of the
+// opponent is its own fault and is logged as such; any fault of Tarnsel fails.
 #include <gtest/gtest.h>
 
 #include <regex.h>
@@ -41,10 +42,10 @@ int RunMatchTool(const std::string& engine, const std::string& arguments, std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
+TEST(Match, ShortGamesAgainstSjengEndProperly) {
     std::string output;
     const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
-                                    "--opponent fairymax --games 2 --concurrency 2 --tc '0 0:10 0' --max-moves 50",
+                                    "--opponent sjeng --games 2 --concurrency 2 --tc '0 0:10 0' --max-moves 50",
                                     output);
     if (status == 77) GTEST_SKIP() << output;
     ASSERT_EQ(status, 0) << output;
@@ -66,7 +67,7 @@ TEST(Match, ShortGamesAgainstFairyMaxEndProperly) {
         start = end + 1;
     }
     EXPECT_EQ(games, 2) << output;
-    EXPECT_NE(output.find("Score of Tarnsel vs fairymax: "), std::string::npos) << output;
+    EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
 }
 
 // The referee itself must catch a faulty engine: one that answers with an
@@ -100,7 +101,7 @@ TEST(Match, FaultsOfTheEngineFailTheMatch) {
     for (const FaultCase& c : cases) {
         std::string output;
         const int status =
-            RunMatchTool(engine, "--opponent fairymax --games 1 --no-openings --tc '0 0:01 0' --hang-margin 1",
+            RunMatchTool(engine, "--opponent sjeng --games 1 --no-openings --tc '0 0:01 0' --hang-margin 1",
                          output, "FAKE_FAULT=" + std::string(c.fault));
         if (status == 77) GTEST_SKIP() << output;
         EXPECT_EQ(status, 1) << output;
@@ -108,6 +109,38 @@ TEST(Match, FaultsOfTheEngineFailTheMatch) {
     }
     std::remove(engine.c_str());
     rmdir(dir);
+}
+
+// An opponent that dies of a segmentation fault after its first move: the
+// game ends, the crash is logged as the opponent's, and the run passes.
+TEST(Match, CrashOfTheOpponentIsLoggedAndDoesNotFail) {
+    char dir[] = "/tmp/tarnsel_crashing_opponent_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string opponent = std::string(dir) + "/crasher.sh";
+    FILE* script = std::fopen(opponent.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("#!/bin/sh\n"
+               "echo 'feature done=1'\n"
+               "while read word rest; do\n"
+               "  case \"$word\" in\n"
+               "    quit) exit 0 ;;\n"
+               "    [a-h][1-8][a-h][1-8]*) kill -SEGV $$ ;;\n"
+               "  esac\n"
+               "done\n",
+               script);
+    std::fclose(script);
+    chmod(opponent.c_str(), 0755);
+
+    std::string output;
+    const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
+                                    "--opponent " + opponent + " --games 1 --no-openings --tc '0 0:02 0'", output);
+    std::remove(opponent.c_str());
+    rmdir(dir);
+    if (status == 77) GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("OPPONENT FAULT: " + opponent + ": died"), std::string::npos) << output;
+    EXPECT_NE(output.find("ended by a fault of the opponent"), std::string::npos) << output;
+    EXPECT_EQ(output.find("game(s) failed"), std::string::npos) << output;
 }
 
 }  // namespace
