@@ -1,23 +1,31 @@
 #!/usr/bin/env python3
-"""Plays Tarnsel against other xboard engines and referees every move.
+"""Plays Tarnsel against other engines and referees every move.
 
 Each game starts fresh engine processes, each in a temporary folder of its
-own, and talks to them over pipes as an xboard interface would ("new",
-"level", "time"/"otim", moves, "go", "result", "quit"). An independent
+own, and talks to them over pipes as a chess interface would: in the xboard
+protocol ("new", "level", "time"/"otim", moves, "go", "result", "quit") or
+in UCI ("uci", "setoption", "ucinewgame", "position ... moves ...", "go
+wtime ... btime ...", "bestmove"), whichever the engine speaks; Tarnsel
+itself is driven through either (--engine-protocol). Stockfish with its
+strength limit (--elo) gives opponents on a known rating scale. An independent
 referee (Stockfish, through "position ... moves ...", "d" and "go perft 1")
 checks that every move is legal and adjudicates checkmate, stalemate, the
 fifty-move rule, threefold repetition, insufficient material and a move
 limit. The games are written as PGN; the score and an Elo difference with
 its 95% error margin are printed at the end.
 
-Any illegal move, crash, hang, loss on time, false result claim or refused
-legal move of Tarnsel is a failure: it is reported and the exit code is 1.
-The same faults of the opponent (Fairy-Max, for one, crashes now and then)
-end the game and are reported as the opponent's, but do not fail the run.
+Any illegal move, crash, hang, loss on time, false result claim, refused
+legal move or (from Tarnsel in UCI) a line that is not UCI of Tarnsel is a
+failure: it is reported and the exit code is 1. The same faults of the
+opponent (Fairy-Max, for one, crashes now and then) end the game and are
+reported as the opponent's, but do not fail the run.
 
-Example:
+Examples:
     tools/match.py --engine build/tarnsel --opponent fairymax --games 10 \
         --tc "0 1 0" --pgn match.pgn
+    tools/match.py --engine build/tarnsel --opponent stockfish --elo 1800 \
+        --games 40 --tc "0 0:20 0.2" --concurrency 4 --cpus 8-11 \
+        --openings-file /usr/share/pgn-extract/eco.pgn
 """
 
 import argparse
@@ -34,23 +42,29 @@ import time
 
 GAMES_DIR = "/usr/games"
 
-# How each opponent is started in xboard mode.
+# How each opponent is started, and the protocol it speaks there.
 OPPONENTS = {
-    "fairymax": ["fairymax"],
-    "sjeng": ["sjeng"],
-    "phalanx": ["phalanx", "-l-"],  # -l-: no learning file written
-    "hoichess": ["hoichess", "-x"],
-    "gnuchess": ["gnuchess", "--xboard"],
+    "fairymax": ("xboard", ["fairymax"]),
+    "sjeng": ("xboard", ["sjeng"]),
+    "phalanx": ("xboard", ["phalanx", "-l-"]),  # -l-: no learning file written
+    "hoichess": ("xboard", ["hoichess", "-x"]),
+    "gnuchess": ("xboard", ["gnuchess", "--xboard"]),
+    "stockfish": ("uci", ["stockfish"]),
+    "glaurung": ("uci", ["glaurung"]),
+    "toga2": ("uci", ["toga2"]),
+    "ethereal": ("uci", ["ethereal-chess"]),
 }
 
 
 def opponent_command(opponent):
-    """The command line of a known opponent, or an xboard engine given by its path."""
+    """The protocol and command line of a known opponent, or of an xboard engine
+    given by its path."""
     if opponent in OPPONENTS:
-        argv = list(OPPONENTS[opponent])
+        protocol, argv = OPPONENTS[opponent]
+        argv = list(argv)
         argv[0] = find_program(argv[0])
-        return argv
-    return [os.path.abspath(opponent)]
+        return protocol, argv
+    return "xboard", [os.path.abspath(opponent)]
 
 
 def find_program(name):
@@ -74,13 +88,16 @@ class Failure(Exception):
 
 
 class EngineProcess:
-    def __init__(self, name, argv, workdir, log):
+    def __init__(self, name, argv, workdir, log, cpu=None):
         self.name = name
         self.log = log
         self.lines = queue.Queue()
+        # Pinned to one processor when asked: both engines of a game share it
+        # (only one of them thinks at a time), so other load hits both alike.
+        pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
         self.proc = subprocess.Popen(argv, cwd=workdir, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     text=True, bufsize=1, errors="replace")
+                                     text=True, bufsize=1, errors="replace", preexec_fn=pin)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
@@ -201,10 +218,10 @@ class Position:
 
 
 class Referee:
-    def __init__(self, program, log):
+    def __init__(self, program, log, cpu=None):
         workdir = tempfile.mkdtemp(prefix="tarnsel_referee_")
         self.workdir = workdir
-        self.engine = EngineProcess("referee", [program], workdir, log)
+        self.engine = EngineProcess("referee", [program], workdir, log, cpu)
         self.engine.send("uci")
         self._wait_for(lambda line: line == "uciok", 10.0)
 
@@ -345,6 +362,197 @@ OPENINGS = [
 MOVE_LINE = re.compile(r"^move\s+(\S+)")
 OLD_MOVE_LINE = re.compile(r"^\d+\s*\.\s*\.\.\.\s*(\S+)")
 CLAIM_LINE = re.compile(r"^(1-0|0-1|1/2-1/2)\s*(\{[^}]*\})?")
+BESTMOVE_LINE = re.compile(r"^bestmove\s+(\S+)")
+# The first words of every line a UCI engine may print after "uci".
+UCI_WORDS = {"id", "option", "uciok", "readyok", "bestmove", "info", "copyprotection", "registration"}
+
+
+def read_openings(path, plies):
+    """Opening lines of at least `plies` half-moves from a PGN file of openings
+    (such as pgn-extract's eco.pgn), cut to that length, without repeats, as
+    SAN lists in the order of the file. The irregular first moves of ECO A00
+    are left out."""
+    with open(path, errors="replace") as f:
+        text = re.sub(r"\{[^}]*\}", " ", f.read())  # comments
+    lines, seen = [], set()
+    for game in text.split("*"):
+        if '[ECO "A00"]' in game:
+            continue
+        game = re.sub(r"^\[.*\]\s*$", " ", game, flags=re.M)  # tags
+        sans = [re.sub(r"^\d+\.+", "", w) for w in game.split()]
+        sans = [w for w in sans if w and w != "..."]
+        if len(sans) < plies:
+            continue
+        key = " ".join(sans[:plies])
+        if key not in seen:
+            seen.add(key)
+            lines.append(sans[:plies])
+    return lines
+
+
+def pick_evenly(items, count):
+    """count items spread evenly over the list (all of them if it is shorter)."""
+    if count >= len(items):
+        return list(items)
+    return [items[(k * len(items)) // count] for k in range(count)]
+
+
+def coordinate_opening(referee, sans):
+    """The coordinate moves of a SAN opening line, checked by the referee."""
+    moves = []
+    for san in sans:
+        position = referee.position(moves)
+        move = normalise_move(san, position)
+        if move is None:
+            raise Failure("openings file", f"'{san}' is no legal move after {' '.join(moves) or 'the start'}")
+        moves.append(move)
+    return moves
+
+
+class XboardPlayer:
+    """An engine spoken to in the xboard protocol."""
+
+    def __init__(self, engine, args):
+        self.engine = engine
+        self.args = args
+        self.known = 0          # game moves the engine has been told
+        self.needs_go = True
+
+    def start(self, tc, white):
+        handshake(self.engine, 20.0)
+        self.engine.send("new")
+        self.engine.send(f"level {tc.text}")
+        self.engine.send("post" if self.args.post else "nopost")
+        self.engine.send("easy")
+        self.engine.send("computer")
+        # White's engine needs "go"; Black's only once the opening has been forced.
+        self.needs_go = white
+
+    def opening_move(self, move, first):
+        if first:
+            self.engine.send("force")
+            self.needs_go = True
+        self.engine.send(move)
+        self.known += 1
+
+    def go(self, moves, clocks, side, tc, moves_made):
+        """Tells the engine the clocks and the moves it has not seen; returns the
+        last move sent (for telling a refusal of it)."""
+        self.engine.send(f"time {max(0, int(clocks[side] * 100))}")
+        self.engine.send(f"otim {max(0, int(clocks[1 - side] * 100))}")
+        sent_move = None
+        for move in moves[self.known:]:
+            self.engine.send(move)
+            sent_move = move
+        self.known = len(moves)
+        if self.needs_go:
+            self.engine.send("go")
+            self.needs_go = False
+        return sent_move
+
+    def played(self, moves):
+        self.known = len(moves)
+
+    def wait_for_move(self, game, history, deadline, sent_move):
+        engine = self.engine
+        while True:
+            line = engine.read_line(deadline)
+            if line is None:
+                raise Failure(engine.name, f"no move within its clock and {self.args.hang_margin} s "
+                                           f"at ply {len(game.moves) + 1} (hang)")
+            m = MOVE_LINE.match(line) or OLD_MOVE_LINE.match(line)
+            if m:
+                return m.group(1)
+            if line.startswith("resign") or line.startswith("tellics resign"):
+                game.finish("0-1" if len(game.moves) % 2 == 0 else "1-0", f"{engine.name} resigns")
+                return None
+            # Engines also answer commands they do not know with these lines; only a
+            # complaint about the move just sent counts.
+            if sent_move and (line.startswith("Illegal move") or line.startswith("Error")) \
+                    and re.search(r"\b" + sent_move + r"\b", line):
+                raise Failure(engine.name, f"refused the legal move {sent_move}: '{line}'")
+            claim = CLAIM_LINE.match(line)
+            if claim:
+                if game.accept_claim(engine, claim.group(1), claim.group(2) or "", history):
+                    return None
+                raise Failure(engine.name, f"false result claim '{line}' at ply {len(game.moves)} "
+                                           f"in {history[-1].fen}")
+
+    def end(self, result, reason):
+        self.engine.send(f"result {result} {{{reason or 'game over'}}}")
+
+
+class UciPlayer:
+    """An engine spoken to in UCI. With strict set (Tarnsel), every line after
+    "uci" must be a UCI line."""
+
+    def __init__(self, engine, args, options, strict):
+        self.engine = engine
+        self.args = args
+        self.options = options  # (name, value) pairs for "setoption"
+        self.strict = strict
+        self.offered = set()    # option names the engine announced
+        self.after_uci = False
+
+    def _read(self, deadline):
+        line = self.engine.read_line(deadline)
+        if line is not None and self.strict and self.after_uci and line.strip():
+            if line.split()[0] not in UCI_WORDS:
+                raise Failure(self.engine.name, f"printed a line that is not UCI: '{line}'")
+        return line
+
+    def _wait_for(self, word, patience):
+        deadline = time.monotonic() + patience
+        while True:
+            line = self._read(deadline)
+            if line is None:
+                raise Failure(self.engine.name, f"no '{word}' within {patience:g} s")
+            if line.split()[:1] == [word]:
+                return
+            if line.startswith("option name "):
+                self.offered.add(line[12:].split(" type ")[0].strip())
+
+    def start(self, tc, white):
+        # Lines before "uci" (a banner) are the engine's own business.
+        self.after_uci = False
+        self.engine.send("uci")
+        self.after_uci = True
+        self._wait_for("uciok", 20.0)
+        for name, value in self.options:
+            if name not in self.offered:
+                raise Failure("match set-up", f"{self.engine.name} has no option '{name}'")
+            self.engine.send(f"setoption name {name} value {value}")
+        self.engine.send("ucinewgame")
+        self.engine.send("isready")
+        self._wait_for("readyok", 20.0)
+
+    def opening_move(self, move, first):
+        pass  # the whole game goes with every "position"
+
+    def go(self, moves, clocks, side, tc, moves_made):
+        self.engine.send("position startpos" + (" moves " + " ".join(moves) if moves else ""))
+        words = [f"wtime {max(0, int(clocks[0] * 1000))}", f"btime {max(0, int(clocks[1] * 1000))}",
+                 f"winc {int(tc.increment * 1000)}", f"binc {int(tc.increment * 1000)}"]
+        if tc.moves:
+            words.append(f"movestogo {tc.moves - moves_made[side] % tc.moves}")
+        self.engine.send("go " + " ".join(words))
+        return None
+
+    def played(self, moves):
+        pass
+
+    def wait_for_move(self, game, history, deadline, sent_move):
+        while True:
+            line = self._read(deadline)
+            if line is None:
+                raise Failure(self.engine.name, f"no bestmove within its clock and {self.args.hang_margin} s "
+                                                f"at ply {len(game.moves) + 1} (hang)")
+            m = BESTMOVE_LINE.match(line)
+            if m:
+                return m.group(1)
+
+    def end(self, result, reason):
+        pass
 
 
 class Game:
@@ -362,51 +570,54 @@ class Game:
         self.clock_notes = []
 
     def names(self):
-        return ("Tarnsel", self.args.opponent) if self.tarnsel_white else (self.args.opponent, "Tarnsel")
+        label = self.args.opponent_label
+        return ("Tarnsel", label) if self.tarnsel_white else (label, "Tarnsel")
 
-    def start_engine(self, which):
+    def start_player(self, which, cpu):
         if which == "Tarnsel":
             folder = tempfile.mkdtemp(prefix="tarnsel_engine_")
             with open(os.path.join(folder, "Tarnsel.ini"), "w") as ini:
                 ini.write("BookLearn         FALSE\n")
                 ini.write(f"Hash              {self.args.hash}\n")
             argv = [self.args.engine]
+            protocol = self.args.engine_protocol
         else:
             folder = tempfile.mkdtemp(prefix=f"tarnsel_{os.path.basename(self.args.opponent)}_")
-            argv = opponent_command(self.args.opponent)
+            protocol, argv = opponent_command(self.args.opponent)
         self.folders.append(folder)
-        return EngineProcess(which, argv, folder, self.log)
+        engine = EngineProcess(which, argv, folder, self.log, cpu)
+        if protocol == "xboard":
+            return XboardPlayer(engine, self.args)
+        options = [] if which == "Tarnsel" else self.args.opponent_options
+        return UciPlayer(engine, self.args, options, strict=(which == "Tarnsel"))
 
-    def play(self):
+    def play(self, cpu=None):
         self.folders = []
         tc = self.args.time_control
-        engines = [None, None]
+        players = [None, None]
         referee = None
         try:
-            referee = Referee(self.args.referee, self.log)
+            referee = Referee(self.args.referee, self.log, cpu)
+            if self.opening and not re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?", self.opening[0]):
+                self.opening = coordinate_opening(referee, self.opening)
             white, black = self.names()
-            engines = [self.start_engine(white), self.start_engine(black)]
-            for engine in engines:
-                handshake(engine, 20.0)
-            for engine in engines:
-                engine.send("new")
-                engine.send(f"level {tc.text}")
-                engine.send("post" if self.args.post else "nopost")
-                engine.send("easy")
-                engine.send("computer")
-            self.run_moves(engines, referee, tc)
+            players = [self.start_player(white, cpu), self.start_player(black, cpu)]
+            for side, player in enumerate(players):
+                player.start(tc, side == 0)
+            self.run_moves(players, referee, tc)
         except Failure as failure:
             self.failure = failure
             self.reason = str(failure)
             if failure.culprit in self.names():
                 self.result = "0-1" if failure.culprit == self.names()[0] else "1-0"
         finally:
-            for engine in engines:
-                if engine is None:
+            for player in players:
+                if player is None:
                     continue
+                engine = player.engine
                 if engine.proc.poll() is None:
                     try:
-                        engine.send(f"result {self.result} {{{self.reason or 'game over'}}}")
+                        player.end(self.result, self.reason)
                     except Failure:
                         pass
                 code = engine.quit()
@@ -419,49 +630,34 @@ class Game:
                 shutil.rmtree(folder, ignore_errors=True)
         return self
 
-    def play_opening(self, engines, referee, history):
-        """The opening moves are given to both engines in force mode."""
-        if not self.opening:
-            return
-        for engine in engines:
-            engine.send("force")
-        for move in self.opening:
+    def play_opening(self, players, referee, history):
+        """The opening moves are given to both engines (xboard ones in force mode)."""
+        for ply, move in enumerate(self.opening):
             position = history[-1]
             if move not in position.legal:
                 raise Failure("opening book of the match tool", f"illegal move {move} in {position.fen}")
             self.sans.append(position.legal[move])
             self.moves.append(move)
-            for engine in engines:
-                engine.send(move)
+            for player in players:
+                player.opening_move(move, ply == 0)
             history.append(referee.position(self.moves))
             if history[-1].in_check:
                 self.sans[-1] += "+"
 
-    def run_moves(self, engines, referee, tc):
+    def run_moves(self, players, referee, tc):
         clocks = [tc.base, tc.base]
         moves_made = [0, 0]
         history = [referee.position([])]
-        self.play_opening(engines, referee, history)
+        self.play_opening(players, referee, history)
         position = history[-1]
-        known = [len(self.moves), len(self.moves)]  # moves each engine has been told
-        # White's engine always needs "go"; Black's only after the forced opening.
-        needs_go = [True, bool(self.opening)]
         while True:
             side = len(self.moves) % 2
-            engine = engines[side]
-            engine.send(f"time {max(0, int(clocks[side] * 100))}")
-            engine.send(f"otim {max(0, int(clocks[1 - side] * 100))}")
+            player = players[side]
+            engine = player.engine
             start = time.monotonic()
-            sent_move = None
-            for move in self.moves[known[side]:]:
-                engine.send(move)
-                sent_move = move
-            known[side] = len(self.moves)
-            if needs_go[side]:
-                engine.send("go")
-                needs_go[side] = False
-            text = self.wait_for_move(engine, history, start + clocks[side] + self.args.hang_margin,
-                                      sent_move)
+            sent_move = player.go(self.moves, clocks, side, tc, moves_made)
+            text = player.wait_for_move(self, history, start + clocks[side] + self.args.hang_margin,
+                                        sent_move)
             if text is None:  # the game ended by a valid claim or a resignation
                 return
             elapsed = time.monotonic() - start
@@ -479,7 +675,7 @@ class Game:
                                            f"in {position.fen}")
             san = position.legal[move]
             self.moves.append(move)
-            known[side] = len(self.moves)
+            player.played(self.moves)
             position = referee.position(self.moves)
             history.append(position)
             if not position.legal:
@@ -497,30 +693,6 @@ class Game:
             if len(self.moves) >= 2 * self.args.max_moves:
                 self.finish("1/2-1/2", f"move limit of {self.args.max_moves} moves")
                 return
-
-    def wait_for_move(self, engine, history, deadline, sent_move):
-        while True:
-            line = engine.read_line(deadline)
-            if line is None:
-                raise Failure(engine.name, f"no move within its clock and {self.args.hang_margin} s "
-                                           f"at ply {len(self.moves) + 1} (hang)")
-            m = MOVE_LINE.match(line) or OLD_MOVE_LINE.match(line)
-            if m:
-                return m.group(1)
-            if line.startswith("resign") or line.startswith("tellics resign"):
-                self.finish("0-1" if len(self.moves) % 2 == 0 else "1-0", f"{engine.name} resigns")
-                return None
-            # Engines also answer commands they do not know with these lines; only a
-            # complaint about the move just sent counts.
-            if sent_move and (line.startswith("Illegal move") or line.startswith("Error")) \
-                    and re.search(r"\b" + sent_move + r"\b", line):
-                raise Failure(engine.name, f"refused the legal move {sent_move}: '{line}'")
-            claim = CLAIM_LINE.match(line)
-            if claim:
-                if self.accept_claim(engine, claim.group(1), claim.group(2) or "", history):
-                    return None
-                raise Failure(engine.name, f"false result claim '{line}' at ply {len(self.moves)} "
-                                           f"in {history[-1].fen}")
 
     def accept_claim(self, engine, result, comment, history):
         """A draw claim is accepted when the game really is drawn (repetition compared on
@@ -546,7 +718,7 @@ class Game:
     def pgn(self):
         white, black = self.names()
         tags = [
-            ("Event", f"Tarnsel match vs {self.args.opponent}"),
+            ("Event", f"Tarnsel match vs {self.args.opponent_label}"),
             ("Site", "local"),
             ("Date", time.strftime("%Y.%m.%d")),
             ("Round", str(self.round)),
@@ -626,11 +798,43 @@ def format_elo(wins, losses, draws):
     return f"Elo difference: {elo:.1f} (95% interval {low_text} .. {high_text})"
 
 
+def format_rating(opponent_elo, wins, losses, draws):
+    """Tarnsel's rating on the opponent's scale: its Elo plus the measured difference."""
+    elo, low, high = elo_estimate(wins, losses, draws)
+    def on_scale(value, infinite):
+        return f"{opponent_elo + value:.0f}" if value is not None else infinite
+    if elo is None:
+        return f"Rating on the UCI_Elo scale: {'above' if wins else 'below'} {opponent_elo} (every game {'won' if wins else 'lost'})"
+    return (f"Rating on the UCI_Elo scale: {on_scale(elo, '?')} "
+            f"(95% interval {on_scale(low, '-inf')} .. {on_scale(high, '+inf')})")
+
+
+def parse_cpus(text):
+    """'8-11,14' -> [8, 9, 10, 11, 14]."""
+    cpus = []
+    for part in text.split(","):
+        if "-" in part:
+            first, last = part.split("-")
+            cpus.extend(range(int(first), int(last) + 1))
+        else:
+            cpus.append(int(part))
+    return cpus
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", required=True, help="the Tarnsel program")
+    parser.add_argument("--engine-protocol", default="xboard", choices=("xboard", "uci"),
+                        help="how Tarnsel is spoken to (default xboard)")
     parser.add_argument("--opponent", default="sjeng",
                         help="one of " + ", ".join(sorted(OPPONENTS)) + ", or the path of an xboard engine")
+    parser.add_argument("--elo", type=int, default=None,
+                        help="Stockfish's strength limit (UCI_LimitStrength with this UCI_Elo)")
+    parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a UCI option of the opponent (repeatable)")
+    parser.add_argument("--cpus", default=None,
+                        help="processors for the games, e.g. '8-11' or '2,5': each game running at a "
+                             "time has one, shared by its two engines and the referee")
     parser.add_argument("--games", type=int, default=2)
     parser.add_argument("--tc", default="0 0:10 0", help="xboard level arguments: MOVES BASE INC")
     parser.add_argument("--max-moves", type=int, default=150, help="full moves before a draw is adjudicated")
@@ -645,6 +849,11 @@ def main(argv=None):
     parser.add_argument("--no-openings", dest="openings", action="store_false",
                         help="start every game from the initial position (default: a few short openings, "
                              "each played with both colours)")
+    parser.add_argument("--openings-file", default=None,
+                        help="PGN of opening lines (e.g. /usr/share/pgn-extract/eco.pgn): the games take "
+                             "lines spread evenly over the file, each played with both colours")
+    parser.add_argument("--opening-plies", type=int, default=8,
+                        help="half-moves of each line from --openings-file (shorter lines are skipped)")
     parser.add_argument("--skip-missing", action="store_true",
                         help="exit 77 (skipped) when the opponent or the referee is not installed")
     args = parser.parse_args(argv)
@@ -652,7 +861,27 @@ def main(argv=None):
     args.engine = os.path.abspath(args.engine)
     args.referee = args.referee or find_program("stockfish")
     args.time_control = TimeControl(args.tc)
-    opponent_program = opponent_command(args.opponent)[0]
+    protocol, opponent_argv = opponent_command(args.opponent)
+    args.opponent_options = []
+    args.opponent_label = args.opponent
+    if args.elo is not None:
+        if args.opponent != "stockfish":
+            parser.error("--elo needs --opponent stockfish")
+        args.opponent_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", str(args.elo))]
+        args.opponent_label = f"stockfish-{args.elo}"
+    for text in args.option:
+        if "=" not in text:
+            parser.error(f"--option wants NAME=VALUE, not '{text}'")
+        name, value = text.split("=", 1)
+        args.opponent_options.append((name.strip(), value.strip()))
+    if args.opponent_options and protocol != "uci":
+        parser.error("--elo and --option are for UCI opponents")
+    if protocol == "uci" and not any(name == "Hash" for name, _ in args.opponent_options):
+        args.opponent_options.append(("Hash", str(args.hash)))
+    cpus = parse_cpus(args.cpus) if args.cpus else None
+    if cpus is not None and len(cpus) < args.concurrency:
+        parser.error(f"--cpus names {len(cpus)} processors for {args.concurrency} games at a time")
+    opponent_program = opponent_argv[0]
     if opponent_program is not None and not os.access(opponent_program, os.X_OK):
         opponent_program = None
     missing = [name for name, path in (("referee stockfish", args.referee), (args.opponent, opponent_program))
@@ -666,20 +895,26 @@ def main(argv=None):
 
     # Each opening is played twice, with the colours swapped.
     openings = OPENINGS if args.openings else [[]]
+    if args.openings_file:
+        lines = read_openings(args.openings_file, args.opening_plies)
+        if not lines:
+            print(f"no opening of {args.opening_plies} half-moves in {args.openings_file}")
+            return 2
+        openings = pick_evenly(lines, (args.games + 1) // 2)
     games = [Game(args, i + 1, tarnsel_white=(i % 2 == 0), opening=openings[(i // 2) % len(openings)])
              for i in range(args.games)]
     pending = list(games)
     lock = threading.Lock()
     finished = []
 
-    def worker():
+    def worker(slot):
         while True:
             with lock:
                 if not pending:
                     return
                 game = pending.pop(0)
             try:
-                game.play()
+                game.play(cpus[slot] if cpus else None)
             except Exception as error:  # a fault of this tool must not pass as a quiet run
                 game.failure = Failure("match tool", f"{type(error).__name__}: {error}")
                 game.reason = str(game.failure)
@@ -688,12 +923,12 @@ def main(argv=None):
                 white, black = game.names()
                 note = ""
                 if game.failure:
-                    whose = "OPPONENT FAULT" if game.failure.culprit == args.opponent else "FAILURE"
+                    whose = "OPPONENT FAULT" if game.failure.culprit == args.opponent_label else "FAILURE"
                     note = f"  {whose}: {game.failure}"
                 print(f"Game {game.round}: {white} - {black} {game.result} ({game.reason}), "
                       f"{len(game.moves)} plies{note}", flush=True)
 
-    threads = [threading.Thread(target=worker) for _ in range(max(1, args.concurrency))]
+    threads = [threading.Thread(target=worker, args=(k,)) for k in range(max(1, args.concurrency))]
     for t in threads:
         t.start()
     for t in threads:
@@ -713,17 +948,19 @@ def main(argv=None):
     losses = sum(1 for g in games if g.tarnsel_points() == 0.0)
     draws = sum(1 for g in games if g.tarnsel_points() == 0.5)
     # The opponent's own faults end its games but are not Tarnsel's.
-    opponent_faults = [g for g in games if g.failure is not None and g.failure.culprit == args.opponent]
-    failures = [g for g in games if g.failure is not None and g.failure.culprit != args.opponent]
+    opponent_faults = [g for g in games if g.failure is not None and g.failure.culprit == args.opponent_label]
+    failures = [g for g in games if g.failure is not None and g.failure.culprit != args.opponent_label]
     played = wins + losses + draws
     points = wins + 0.5 * draws
-    print(f"Score of Tarnsel vs {args.opponent}: {wins} - {losses} - {draws} "
+    print(f"Score of Tarnsel vs {args.opponent_label}: {wins} - {losses} - {draws} "
           f"[{points / played if played else 0:.3f}] {played}")
     if played:
         print(format_elo(wins, losses, draws))
+    if played and args.elo is not None:
+        print(format_rating(args.elo, wins, losses, draws))
     if opponent_faults:
-        print(f"{len(opponent_faults)} game(s) ended by a fault of the opponent {args.opponent} (not counted "
-              f"as failures):")
+        print(f"{len(opponent_faults)} game(s) ended by a fault of the opponent {args.opponent_label} (not "
+              f"counted as failures):")
         for g in opponent_faults:
             print(f"  game {g.round}: {g.failure}")
     if failures:
