@@ -15,6 +15,12 @@ using PieceCode = int;
 using Move = int32_t;
 // Always from White's point of view.
 using Score = int32_t;
+// MateScore bounds a window that wants no bound. A side mated at ply p scores
+// p - MateScore when it is White and MateScore - p when it is Black; every
+// score above MateBandTop or below MateBandBottom is a mate or tablebase score.
+constexpr Score MateScore = 32767;
+constexpr Score MateBandTop = 16383;
+constexpr Score MateBandBottom = -16384;
 using HashKey = uint32_t;
 using HashLock = uint32_t;
 using PawnKey = uint32_t;

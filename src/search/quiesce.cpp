@@ -6,59 +6,50 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
+#include "search/search_side.h"
 
 uint32_t quiescenceNodes = 0;
 
-Score QuiesceWhite(int ply, Score alpha, Score beta) {
+namespace {
+
+using search_side::SearchSide;
+
+// One body for both sides (Black lowers beta and is cut off at alpha); the
+// result is fail-hard apart from the two early exits.
+template <int Side>
+Score Quiesce(int ply, Score alpha, Score beta) {
+    using T = SearchSide<Side>;
+    Score& own = T::Own(alpha, beta);
+    Score& cut = T::Cut(alpha, beta);
+
     PvTable[ply][0] = 0;
-    const Score stand = Evaluate(0, alpha, beta);
+    const Score stand = Evaluate(Side, alpha, beta);
     if (ply > QuiescencePlyLimit) return stand;
-    if (stand >= beta) return beta;
-    if (stand > alpha) alpha = stand;
-    // Only captures that can close the gap up to alpha, less a margin.
-    captureThreshold = alpha - stand - 100;
+    if (!T::Better(cut, stand)) return cut;
+    if (T::Better(stand, own)) own = stand;
+    // Only captures that can close the gap up to our bound, less a margin.
+    captureThreshold = T::Sign * (own - stand) - 100;
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* const end = GenerateCapturesWhite(list);
+    MoveEntry* const end = T::GenerateCaptures(list);
     for (MoveEntry* e = list; e < end; ++e) {
         PickBestMove(e, end);
         const Move m = e->move;
-        // Black's last move left its king en prise: that line is illegal.
-        if (CapturedPieceOf(m) == BlackKing) return 32767;
-        MakeCaptureWhite(m);
+        // The enemy's last move left its king en prise: that line is illegal.
+        if (CapturedPieceOf(m) == T::EnemyKing) return T::KingCaptured;
+        T::MakeCapture(m);
         ++quiescenceNodes;
-        const Score v = QuiesceBlack(ply + 1, alpha, beta);
-        UnmakeCaptureWhite(m);
-        if (v > alpha) {
+        const Score v = T::QuiesceReply(ply + 1, alpha, beta);
+        T::UnmakeCapture(m);
+        if (T::Better(v, own)) {
             UpdatePvRow(ply, m);
-            alpha = v;
-            if (v >= beta) return beta;
+            own = v;
+            if (!T::Better(cut, v)) return cut;
         }
     }
-    return alpha;
+    return own;
 }
 
-Score QuiesceBlack(int ply, Score alpha, Score beta) {
-    PvTable[ply][0] = 0;
-    const Score stand = Evaluate(1, alpha, beta);
-    if (ply > QuiescencePlyLimit) return stand;
-    if (stand <= alpha) return alpha;
-    if (stand < beta) beta = stand;
-    captureThreshold = stand - beta - 100;
-    MoveEntry list[MaxMovesPerList];
-    MoveEntry* const end = GenerateCapturesBlack(list);
-    for (MoveEntry* e = list; e < end; ++e) {
-        PickBestMove(e, end);
-        const Move m = e->move;
-        if (CapturedPieceOf(m) == WhiteKing) return -32767;
-        MakeCaptureBlack(m);
-        ++quiescenceNodes;
-        const Score v = QuiesceWhite(ply + 1, alpha, beta);
-        UnmakeCaptureBlack(m);
-        if (v < beta) {
-            UpdatePvRow(ply, m);
-            beta = v;
-            if (v <= alpha) return alpha;
-        }
-    }
-    return beta;
-}
+}  // namespace
+
+Score QuiesceWhite(int ply, Score alpha, Score beta) { return Quiesce<0>(ply, alpha, beta); }
+Score QuiesceBlack(int ply, Score alpha, Score beta) { return Quiesce<1>(ply, alpha, beta); }

@@ -16,6 +16,7 @@
 #include "position/setup.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/search_side.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
 
@@ -96,293 +97,215 @@ static Move NoRootMove() {
     return 0;
 }
 
-static Score SearchRootMoveWhite(const MoveEntry& entry, int depth, Score alpha, Score beta) {
-    const Move m = entry.move;
-    plyMoves[0] = m;
-    MakeWhite(sideInCheck, m);
-    Score v;
-    if (entry.score == RepetitionMark) {
-        v = 0;
-        PvTable[1][0] = 0;
-    } else {
-        const int ep = IsDoublePush(m) ? FromSquareOf(m) - 10 : 0;
-        v = SearchBlack(1, depth, alpha, beta, ep, GivesCheckWhite(m));
-    }
-    UnmakeWhite(m);
-    return v;
-}
+namespace {
 
-static Score SearchRootMoveBlack(const MoveEntry& entry, int depth, Score alpha, Score beta) {
-    const Move m = entry.move;
-    plyMoves[0] = m;
-    MakeBlack(sideInCheck, m);
-    Score v;
-    if (entry.score == RepetitionMark) {
-        v = 0;
-        PvTable[1][0] = 0;
-    } else {
-        const int ep = IsDoublePush(m) ? FromSquareOf(m) + 10 : 0;
-        v = SearchWhite(1, depth, alpha, beta, ep, GivesCheckBlack(m));
-    }
-    UnmakeBlack(m);
-    return v;
-}
+using search_side::SearchSide;
+using search_side::SideView;
 
 // Entry k moves to the front; the entries before it move one place back.
-static void MoveToFront(MoveEntry* list, int k) {
+void MoveToFront(MoveEntry* list, int k) {
     const MoveEntry e = list[k];
     std::memmove(list + 1, list, sizeof(MoveEntry) * k);
     list[0] = e;
 }
 
-Move SearchRootWhite() {
-    PrepareSearch();
-    MoveEntry list[MaxMovesPerList];
-    MoveEntry* end = GenerateMovesWhite(list, sideInCheck, epSquare);
-    OrderMovesWhite(list, end, 0);
+// Makes a root move, searches the reply with the window whose edges are
+// `own` (the bound the side to move pushes) and `cut` (the bound that cuts
+// it off), and takes the move back. A move that repeats a game position is
+// worth the draw score unsearched.
+template <int Side>
+Score SearchRootMove(const MoveEntry& entry, int depth, Score own, Score cut) {
+    using T = SearchSide<Side>;
+    const Move m = entry.move;
+    plyMoves[0] = m;
+    T::Make(sideInCheck, m);
+    Score v;
+    if (entry.score == RepetitionMark) {
+        v = 0;
+        PvTable[1][0] = 0;
+    } else {
+        const int ep = IsDoublePush(m) ? FromSquareOf(m) + T::PassedOver : 0;
+        const Score alpha = Side == 0 ? own : cut, beta = Side == 0 ? cut : own;
+        v = T::SearchReply(1, depth, alpha, beta, ep, T::GivesCheck(m));
+    }
+    T::Unmake(m);
+    return v;
+}
+
+// The legal root moves in search order: illegal ones dropped, those that
+// repeat a game position marked to go first. Returns the end of the list.
+template <int Side>
+MoveEntry* ListRootMoves(MoveEntry* list) {
+    using T = SearchSide<Side>;
+    MoveEntry* end = T::Generate(list, sideInCheck, epSquare);
+    T::Order(list, end, 0);
     for (MoveEntry* e = list; e < end;) {
-        if (!MakeWhite(sideInCheck, e->move)) {
+        if (!T::Make(sideInCheck, e->move)) {
             *e = *(end - 1);
             --end;
             continue;
         }
         if (RepeatsGamePosition()) e->score = RepetitionMark;
-        UnmakeWhite(e->move);
+        T::Unmake(e->move);
         ++e;
     }
     SortMoves(list, end);
-    // The opening book chooses here, once it is built (it may shorten the list).
-    const int count = static_cast<int>(end - list);
-    if (count == 0) return NoRootMove();
-    if (count == 1) {
-        PrincipalVariation[0] = list[0].move;
-        PrincipalVariation[1] = 0;
-        PrintThinkingLine(1, 99);
-        rootScore = 0;
-        rootDepth = 0;
-        return list[0].move;
-    }
-    // The root's endgame tablebase probe belongs here, once tables can be registered.
-
-    stableIterations = 0;
-    for (int i = 0; i < MaxIterations; ++i) {
-        const int n = i + 1;
-        rootDepth = n;
-        followPv = true;
-        const Move m = list[0].move;
-        const Score c = lastIterationScore;
-        Score v = SearchRootMoveWhite(list[0], i, c - AspirationWidth, c + AspirationWidth);
-        if (searchAborted) return m;
-        rootScore = v;
-        if (control.fixedTime && TargetUsed()) return m;
-        SetPrincipalVariation(m);
-        PrintThinkingLine(v, n);
-        rootFailingLow = false;
-        if (v <= c - AspirationWidth) {
-            rootFailingLow = !control.fixedTime;
-            if (i > 3 && LimitReached(rootFailingLow)) return m;
-            v = SearchRootMoveWhite(list[0], i, -32767, c - AspirationWidth);
-            if (searchAborted) return m;
-            rootScore = v;
-            SetPrincipalVariation(m);
-            PrintThinkingLine(v, n);
-        }
-        if (v >= c + AspirationWidth) {
-            if (i > 3 && LimitReached(false)) return m;
-            v = SearchRootMoveWhite(list[0], i, c + AspirationWidth, 32767);
-            if (searchAborted) return m;
-            rootScore = v;
-            SetPrincipalVariation(m);
-            PrintThinkingLine(v, n);
-        }
-        if (control.fixedTime && TargetUsed()) return m;
-        stableIterations += 1;
-
-        for (int k = 1; k < count; ++k) {
-            const MoveEntry s = list[k];
-            const Score t = SearchRootMoveWhite(s, i, v, v + 1);
-            if (searchAborted) return list[0].move;
-            if (control.fixedTime && TargetUsed()) return list[0].move;
-            if (t > v) {
-                rootScore = t;
-                stableIterations = 0;
-                SetPrincipalVariation(s.move);
-                PrintThinkingLine(t, n);
-                if (i > 3 && LimitReached(rootFailingLow)) return s.move;
-                plyMoves[0] = s.move;
-                MakeWhite(sideInCheck, s.move);
-                Score w = 0;
-                if (s.score != RepetitionMark) {
-                    const int ep = IsDoublePush(s.move) ? FromSquareOf(s.move) - 10 : 0;
-                    const int check = GivesCheckWhite(s.move);
-                    w = SearchBlack(1, i, t, t + AspirationWidth, ep, check);
-                    if (searchAborted) {
-                        UnmakeWhite(s.move);
-                        return s.move;
-                    }
-                    rootScore = w;
-                    if (w >= t + AspirationWidth) {
-                        SetPrincipalVariation(s.move);
-                        PrintThinkingLine(w, n);
-                        w = SearchBlack(1, i, w, 32767, ep, check);
-                        if (searchAborted) {
-                            UnmakeWhite(s.move);
-                            return s.move;
-                        }
-                        rootScore = w;
-                    }
-                }
-                UnmakeWhite(s.move);
-                SetPrincipalVariation(s.move);
-                PrintThinkingLine(w, n);
-                MoveToFront(list, k);
-                v = w;
-                if (control.fixedTime && TargetUsed()) return s.move;
-            }
-            if (i > 3 && LimitReached(rootFailingLow)) return list[0].move;
-        }
-
-        lastIterationScore = v;
-        PrintThinkingLine(v, n);
-        const Move first = list[0].move;
-        if (i >= 3 && TargetUsed()) return first;
-        if (!control.fixedTime) {
-            if (!control.analyzeMode && !control.ponderSearch && std::abs(v) > 16383) return first;
-        } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
-            return first;
-        }
-        if (IsQuietMove(first)) CreditHistory(historyWhite, first, n * n);
-        if (iterationLimit > 0 && n >= iterationLimit) return first;
-        if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
-        if (InputStops()) return first;
-    }
-    return list[0].move;
+    return end;
 }
 
-Move SearchRootBlack() {
+// A single candidate is played without search.
+Move PlayOnlyMove(Move move) {
+    PrincipalVariation[0] = move;
+    PrincipalVariation[1] = 0;
+    PrintThinkingLine(1, 99);
+    rootScore = 0;
+    rootDepth = 0;
+    return move;
+}
+
+// Each step of an iteration answers 0 to go on, or the move the search ends
+// with (a move word is never 0).
+
+// The first root move in the aspiration window around the last iteration's
+// score; searched again with the window open on the side it fell out of.
+// Leaves the best score so far in v.
+template <int Side>
+Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
+    using T = SearchSide<Side>;
+    const int n = i + 1;
+    const Move m = first.move;
+    const Score c = lastIterationScore;
+    // The window's edge below which (for the side to move) the move fails
+    // low, and the edge beyond which it fails high.
+    const Score lowEdge = c - T::Sign * AspirationWidth, highEdge = c + T::Sign * AspirationWidth;
+    v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
+    if (searchAborted) return m;
+    rootScore = SideView<Side>(v);
+    if (control.fixedTime && TargetUsed()) return m;
+    SetPrincipalVariation(m);
+    PrintThinkingLine(SideView<Side>(v), n);
+    rootFailingLow = false;
+
+    // One re-search with the window (own, cut); reports its score.
+    auto research = [&](Score own, Score cut) {
+        v = SearchRootMove<Side>(first, i, own, cut);
+        if (searchAborted) return false;
+        rootScore = SideView<Side>(v);
+        SetPrincipalVariation(m);
+        PrintThinkingLine(SideView<Side>(v), n);
+        return true;
+    };
+    if (!T::Better(v, lowEdge)) {
+        rootFailingLow = !control.fixedTime;
+        if (i > 3 && LimitReached(rootFailingLow)) return m;
+        if (!research(-T::Sign * MateScore, lowEdge)) return m;
+    }
+    if (!T::Better(highEdge, v)) {
+        if (i > 3 && LimitReached(false)) return m;
+        if (!research(highEdge, T::Sign * MateScore)) return m;
+    }
+    if (control.fixedTime && TargetUsed()) return m;
+    stableIterations += 1;
+    return 0;
+}
+
+// A later move that beat the best score t in the zero window is searched
+// again with the aspiration width beyond t, and when it gets past that too,
+// with the window open on that side. Leaves its value in w.
+template <int Side>
+Move ResearchBetterMove(const MoveEntry& s, int i, Score t, Score& w) {
+    using T = SearchSide<Side>;
+    w = SearchRootMove<Side>(s, i, t, t + T::Sign * AspirationWidth);
+    if (searchAborted) return s.move;
+    rootScore = SideView<Side>(w);
+    if (!T::Better(t + T::Sign * AspirationWidth, w)) {
+        SetPrincipalVariation(s.move);
+        PrintThinkingLine(SideView<Side>(w), i + 1);
+        w = SearchRootMove<Side>(s, i, w, T::Sign * MateScore);
+        if (searchAborted) return s.move;
+        rootScore = SideView<Side>(w);
+    }
+    return 0;
+}
+
+// Every later root move in a zero window at the best score v; one that
+// proves better goes to the front of the list and its value becomes v.
+template <int Side>
+Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
+    using T = SearchSide<Side>;
+    const int n = i + 1;
+    for (int k = 1; k < count; ++k) {
+        const MoveEntry s = list[k];
+        const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
+        if (searchAborted) return list[0].move;
+        if (control.fixedTime && TargetUsed()) return list[0].move;
+        if (T::Better(t, v)) {
+            rootScore = SideView<Side>(t);
+            stableIterations = 0;
+            SetPrincipalVariation(s.move);
+            PrintThinkingLine(SideView<Side>(t), n);
+            if (i > 3 && LimitReached(rootFailingLow)) return s.move;
+            Score w;
+            if (const Move stop = ResearchBetterMove<Side>(s, i, t, w)) return stop;
+            SetPrincipalVariation(s.move);
+            PrintThinkingLine(SideView<Side>(w), n);
+            MoveToFront(list, k);
+            v = w;
+            if (control.fixedTime && TargetUsed()) return s.move;
+        }
+        if (i > 3 && LimitReached(rootFailingLow)) return list[0].move;
+    }
+    return 0;
+}
+
+// The iteration is complete with best move `first` and score v: report it
+// and apply the stopping rules.
+template <int Side>
+Move FinishIteration(Move first, int i, Score v) {
+    using T = SearchSide<Side>;
+    const int n = i + 1;
+    lastIterationScore = v;
+    PrintThinkingLine(SideView<Side>(v), n);
+    if (i >= 3 && TargetUsed()) return first;
+    if (!control.fixedTime) {
+        if (!control.analyzeMode && !control.ponderSearch && std::abs(v) > MateBandTop) return first;
+    } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
+        return first;
+    }
+    if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
+    if (iterationLimit > 0 && n >= iterationLimit) return first;
+    if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
+    if (InputStops()) return first;
+    return 0;
+}
+
+template <int Side>
+Move SearchRoot() {
     PrepareSearch();
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* end = GenerateMovesBlack(list, sideInCheck, epSquare);
-    OrderMovesBlack(list, end, 0);
-    for (MoveEntry* e = list; e < end;) {
-        if (!MakeBlack(sideInCheck, e->move)) {
-            *e = *(end - 1);
-            --end;
-            continue;
-        }
-        if (RepeatsGamePosition()) e->score = RepetitionMark;
-        UnmakeBlack(e->move);
-        ++e;
-    }
-    SortMoves(list, end);
+    MoveEntry* end = ListRootMoves<Side>(list);
     // The opening book chooses here, once it is built (it may shorten the list).
     const int count = static_cast<int>(end - list);
     if (count == 0) return NoRootMove();
-    if (count == 1) {
-        PrincipalVariation[0] = list[0].move;
-        PrincipalVariation[1] = 0;
-        PrintThinkingLine(1, 99);
-        rootScore = 0;
-        rootDepth = 0;
-        return list[0].move;
-    }
+    if (count == 1) return PlayOnlyMove(list[0].move);
     // The root's endgame tablebase probe belongs here, once tables can be registered.
 
     stableIterations = 0;
     for (int i = 0; i < MaxIterations; ++i) {
-        const int n = i + 1;
-        rootDepth = n;
+        rootDepth = i + 1;
         followPv = true;
-        const Move m = list[0].move;
-        const Score c = lastIterationScore;
-        Score v = SearchRootMoveBlack(list[0], i, c - AspirationWidth, c + AspirationWidth);
-        if (searchAborted) return m;
-        rootScore = -v;
-        if (control.fixedTime && TargetUsed()) return m;
-        SetPrincipalVariation(m);
-        PrintThinkingLine(-v, n);
-        rootFailingLow = false;
-        // Black fails low when the score rises.
-        if (v >= c + AspirationWidth) {
-            rootFailingLow = !control.fixedTime;
-            if (i > 3 && LimitReached(rootFailingLow)) return m;
-            v = SearchRootMoveBlack(list[0], i, c + AspirationWidth, 32767);
-            if (searchAborted) return m;
-            rootScore = -v;
-            SetPrincipalVariation(m);
-            PrintThinkingLine(-v, n);
-        }
-        if (v <= c - AspirationWidth) {
-            if (i > 3 && LimitReached(false)) return m;
-            v = SearchRootMoveBlack(list[0], i, -32767, c - AspirationWidth);
-            if (searchAborted) return m;
-            rootScore = -v;
-            SetPrincipalVariation(m);
-            PrintThinkingLine(-v, n);
-        }
-        if (control.fixedTime && TargetUsed()) return m;
-        stableIterations += 1;
-
-        for (int k = 1; k < count; ++k) {
-            const MoveEntry s = list[k];
-            const Score t = SearchRootMoveBlack(s, i, v - 1, v);
-            if (searchAborted) return list[0].move;
-            if (control.fixedTime && TargetUsed()) return list[0].move;
-            if (t < v) {
-                rootScore = -t;
-                stableIterations = 0;
-                SetPrincipalVariation(s.move);
-                PrintThinkingLine(-t, n);
-                if (i > 3 && LimitReached(rootFailingLow)) return s.move;
-                plyMoves[0] = s.move;
-                MakeBlack(sideInCheck, s.move);
-                Score w = 0;
-                if (s.score != RepetitionMark) {
-                    const int ep = IsDoublePush(s.move) ? FromSquareOf(s.move) + 10 : 0;
-                    const int check = GivesCheckBlack(s.move);
-                    w = SearchWhite(1, i, t - AspirationWidth, t, ep, check);
-                    if (searchAborted) {
-                        UnmakeBlack(s.move);
-                        return s.move;
-                    }
-                    rootScore = -w;
-                    if (w <= t - AspirationWidth) {
-                        SetPrincipalVariation(s.move);
-                        PrintThinkingLine(-w, n);
-                        w = SearchWhite(1, i, -32767, w, ep, check);
-                        if (searchAborted) {
-                            UnmakeBlack(s.move);
-                            return s.move;
-                        }
-                        rootScore = -w;
-                    }
-                }
-                UnmakeBlack(s.move);
-                SetPrincipalVariation(s.move);
-                PrintThinkingLine(-w, n);
-                MoveToFront(list, k);
-                v = w;
-                if (control.fixedTime && TargetUsed()) return s.move;
-            }
-            if (i > 3 && LimitReached(rootFailingLow)) return list[0].move;
-        }
-
-        lastIterationScore = v;
-        PrintThinkingLine(-v, n);
-        const Move first = list[0].move;
-        if (i >= 3 && TargetUsed()) return first;
-        if (!control.fixedTime) {
-            if (!control.analyzeMode && !control.ponderSearch && std::abs(v) > 16383) return first;
-        } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
-            return first;
-        }
-        if (IsQuietMove(first)) CreditHistory(historyBlack, first, n * n);
-        if (iterationLimit > 0 && n >= iterationLimit) return first;
-        if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
-        if (InputStops()) return first;
+        Score v;
+        if (const Move stop = SearchFirstRootMove<Side>(list[0], i, v)) return stop;
+        if (const Move stop = SearchLaterRootMoves<Side>(list, count, i, v)) return stop;
+        if (const Move stop = FinishIteration<Side>(list[0].move, i, v)) return stop;
     }
     return list[0].move;
 }
+
+}  // namespace
+
+Move SearchRootWhite() { return SearchRoot<0>(); }
+Move SearchRootBlack() { return SearchRoot<1>(); }
 
 const char* const SignaturePositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",

@@ -1,5 +1,6 @@
 #include "support/test_position_setup.h"
 
+#include <cctype>
 #include <string>
 
 #include "position/attack.h"
@@ -48,4 +49,50 @@ bool SetupForTestsAnySide(const char* fen) {
     sideInCheck = wanted == 0 ? KingAttackedWhite() : KingAttackedBlack();
     SelectMakeRoutines();
     return true;
+}
+
+std::string FlipFen(const std::string& fen) {
+    std::string placement, side = "w", castling = "-", ep = "-";
+    size_t pos = fen.find(' ');
+    placement = fen.substr(0, pos);
+    std::string rest = pos == std::string::npos ? "" : fen.substr(pos + 1);
+    auto nextWord = [&rest]() {
+        size_t start = rest.find_first_not_of(' ');
+        if (start == std::string::npos) return std::string();
+        size_t end = rest.find(' ', start);
+        std::string w = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        rest = end == std::string::npos ? "" : rest.substr(end);
+        return w;
+    };
+    std::string w = nextWord();
+    if (!w.empty()) side = w;
+    w = nextWord();
+    if (!w.empty()) castling = w;
+    w = nextWord();
+    if (!w.empty()) ep = w;
+
+    std::string ranks[8];
+    int r = 0;
+    for (char c : placement) {
+        if (c == '/') {
+            ++r;
+            continue;
+        }
+        ranks[r] += std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                    : std::islower(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(c))
+                                                                    : c;
+    }
+    std::string out;
+    for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
+    out += side == "w" ? " b " : " w ";
+    std::string flippedCastling;
+    for (char c : std::string("KQkq")) {
+        char from = std::isupper(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c))
+                                                                : static_cast<char>(std::toupper(c));
+        if (castling.find(from) != std::string::npos) flippedCastling += c;
+    }
+    out += flippedCastling.empty() ? "-" : flippedCastling;
+    if (ep != "-" && ep.size() == 2) ep[1] = static_cast<char>('1' + ('8' - ep[1]));
+    out += " " + ep;
+    return out;
 }

@@ -1,6 +1,8 @@
 // Start-up of the position tables for unit tests.
 #pragma once
 
+#include <string>
+
 // Does what the engine's start-up does for the Position: seeds the random
 // generator with 7 and throws one draw away, fills the key tables for the
 // default 16 MB hash (19 index bits), clears the board, sets up the initial
@@ -20,3 +22,7 @@ bool SetupForTests(const char* fen);
 bool SetupForTestsAnySide(const char* fen);
 
 extern const char* const InitialPositionFen;
+
+// The same position with the colours exchanged: ranks mirrored, case swapped,
+// the other side to move, castling rights and en-passant square mirrored.
+std::string FlipFen(const std::string& fen);
