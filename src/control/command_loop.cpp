@@ -13,10 +13,12 @@
 #include "control/think.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
+#include "knowledge/book.h"
 #include "knowledge/config.h"
 #include "platform/input.h"
 #include "position/attack.h"
 #include "position/gamerecord.h"
+#include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -80,6 +82,29 @@ void ListMoves() {
     }
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The book's candidates for the side to move, without playing any of them.
+void ListBookMoves() {
+    PrintLine("List of book moves");
+    SelectMakeRoutines();
+    const bool white = sideToMove == 0;
+    int (*const make)(int, Move) = white ? MakeWhite : MakeBlack;
+    void (*const unmake)(Move) = white ? UnmakeWhite : UnmakeBlack;
+    MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = white ? GenerateMovesWhite(moves, sideInCheck, epSquare)
+                           : GenerateMovesBlack(moves, sideInCheck, epSquare);
+    for (MoveEntry* e = moves; e < end;) {
+        if (!make(sideInCheck, e->move)) {
+            *e = *--end;
+            continue;
+        }
+        unmake(e->move);
+        ++e;
+    }
+    if (white) ProbeBookWhite(moves, end);
+    else ProbeBookBlack(moves, end);
+    PrintLine("end of list");
 }
 
 void ListCaptures() {
@@ -226,7 +251,9 @@ void ThinkingStep() {
 
 // Carries out one word; returns false on "quit".
 bool CommandStep(char* word) {
-    if (std::strcmp(word, "swap") == 0) {
+    if (std::strcmp(word, "book") == 0) {
+        ListBookMoves();
+    } else if (std::strcmp(word, "swap") == 0) {
         ListCaptures();
     } else if (std::strcmp(word, "new") == 0) {
         control.computerOpponent = false;
@@ -327,7 +354,9 @@ int RunEngine() {
     ReadConfig();
     ResetSearchTables();
     PrintLine("Reading main book...");
+    LoadBook("Tarnsel.book", mainBook);
     PrintLine("Reading style book...");
+    LoadBook("TSstyle.book", styleBook);
     PrintLine("feature myname=\"Tarnsel 2.79a\"");
     PrintLine("feature done=1");
 

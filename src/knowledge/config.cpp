@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "knowledge/book.h"
 #include "platform/clock.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -230,6 +231,7 @@ void ResetSearchTables() {
     PrincipalVariation[0] &= ~static_cast<Move>(0xFF);
     PrincipalVariation[1] &= ~static_cast<Move>(0xFF);
     lastIterationScore = 0;
+    bookMisses = 0;
 }
 
 void NewGame() {

@@ -79,6 +79,10 @@ struct MoveEntry {
 };
 static_assert(sizeof(MoveEntry) == 8, "a move entry is two 32-bit words");
 
+// Ordering score of a root move that repeats a game position: it sorts first,
+// and the opening book never weights or picks it.
+constexpr int32_t RepetitionMark = 2000000111;
+
 // Callers reserve this many entries for one generated list.
 constexpr int MaxMovesPerList = 256;
 

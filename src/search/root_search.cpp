@@ -9,6 +9,7 @@
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
+#include "knowledge/book.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -153,6 +154,19 @@ MoveEntry* ListRootMoves(MoveEntry* list) {
     return end;
 }
 
+// The book may pick one move or shorten the list. Should a damaged style book
+// exclude every legal move, the root searches them all rather than give up a
+// game that is still on.
+MoveEntry* ChooseBookMove(MoveEntry* list, MoveEntry* end, MoveEntry* (*probe)(MoveEntry*, MoveEntry*)) {
+    MoveEntry legal[MaxMovesPerList];
+    const int count = static_cast<int>(end - list);
+    std::memcpy(legal, list, sizeof(MoveEntry) * count);
+    MoveEntry* bookEnd = probe(list, end);
+    if (bookEnd != list || count == 0) return bookEnd;
+    std::memcpy(list, legal, sizeof(MoveEntry) * count);
+    return end;
+}
+
 // A single candidate is played without search.
 Move PlayOnlyMove(Move move) {
     PrincipalVariation[0] = move;
@@ -284,7 +298,7 @@ Move SearchRoot() {
     PrepareSearch();
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = ListRootMoves<Side>(list);
-    // The opening book chooses here, once it is built (it may shorten the list).
+    end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
     if (count == 0) return NoRootMove();
     if (count == 1) return PlayOnlyMove(list[0].move);
@@ -331,8 +345,13 @@ uint64_t SignatureNodes(int position, int iterations) {
     std::memset(PvTable, 0, sizeof(PvTable));
     lastIterationScore = 0;
     iterationLimit = iterations;
+    // The book probe's make and unmake reorder the piece lists, which changes
+    // the tree: the signature measures the search alone.
+    const int32_t savedMisses = bookMisses;
+    bookMisses = BookMissLimit;
     if (sideToMove == 0) SearchRootWhite();
     else SearchRootBlack();
+    bookMisses = savedMisses;
     iterationLimit = 0;
     control.fixedTime = savedFixedTime;
     control.postThinking = savedPost;

@@ -5,8 +5,6 @@
 
 #include "position/position.h"
 
-// Ordering score of a root move that repeats a game position; sorts first.
-constexpr int32_t RepetitionMark = 2000000111;
 constexpr int MaxIterations = 99;
 
 extern Score rootScore;           // side to move's view

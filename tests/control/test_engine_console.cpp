@@ -40,15 +40,17 @@ TEST(Engine, StartUpLinesInOrder) {
     bool found = false;
     std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
     ASSERT_TRUE(found);
-    ASSERT_GE(lines.size(), 7u);
+    ASSERT_GE(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Tarnsel");
     EXPECT_FALSE(lines[1].empty());
     EXPECT_EQ(lines[2], "feature done=0");
-    const std::vector<std::string> tail(lines.end() - 4, lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Reading main book...", "Reading style book...",
+    // No book files in the folder: both are reported damaged.
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Reading main book...", "ERROR: opening book was damaged",
+                                              "Reading style book...", "ERROR: opening book was damaged",
                                               "feature myname=\"Tarnsel 2.79a\"", "feature done=1"}));
     // Between them only the configuration's own lines (no file here: it is written).
-    const std::vector<std::string> middle(lines.begin() + 3, lines.end() - 4);
+    const std::vector<std::string> middle(lines.begin() + 3, lines.end() - 6);
     EXPECT_EQ(middle, (std::vector<std::string>{"WARNING: Tarnsel.ini not found, create new",
                                                 "Hash size 16777216 bytes"}));
     engine.Send("quit");
@@ -243,9 +245,9 @@ TEST(Engine, UnknownWordsAndOverlongWords) {
     EXPECT_EQ(lines[1], "Error (unknown command): " + std::string(99, 'y'));
     EXPECT_EQ(lines[2], "Error (unknown command): e2e5");
     EXPECT_EQ(lines[3], "Error (unknown command): Display");
-    // Commands of Parts not built here fall through to the same line.
+    // Without book files "book" has no candidates between its framing lines.
     engine.Send("book");
-    EXPECT_EQ(engine.ReadLines(1, 5000), std::vector<std::string>{"Error (unknown command): book"});
+    EXPECT_EQ(engine.ReadLines(2, 5000), (std::vector<std::string>{"List of book moves", "end of list"}));
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
