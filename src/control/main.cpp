@@ -1,3 +1,3 @@
-#include "control/command_loop.h"
+#include "protocol/xboard.h"
 
 int main() { return RunEngine(); }

@@ -2,7 +2,6 @@
 // repetition store, undo and the game-end test.
 #include "position/gamerecord.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "control/control_state.h"
@@ -10,13 +9,9 @@
 #include "position/attack.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
+#include "protocol/front_end.h"
 
 namespace {
-
-void PrintLine(const char* text) {
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
 
 void StorePlacement(int slot) {
     for (int s = 0; s < 120; ++s) snapshots[slot][s] = static_cast<int8_t>(board[s].piece);
@@ -121,14 +116,14 @@ void CheckGameEnd() {
         control.engineSide = 2;
         if (quiet) return;
         if (sideInCheck)
-            PrintLine(sideToMove == 0 ? "0-1 {Black mates}" : "1-0 {White mates}");
+            frontEnd.gameEnded(sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates);
         else
-            PrintLine("1/2-1/2 {Stalemate}");
+            frontEnd.gameEnded(GameEnd::Stalemate);
     }
 
     if (reversibleCount > 100) {
         control.engineSide = 2;
-        if (!quiet) PrintLine("1/2-1/2 {Draw by 50 moves rule}");
+        if (!quiet) frontEnd.gameEnded(GameEnd::FiftyMoves);
         return;
     }
 
@@ -137,7 +132,7 @@ void CheckGameEnd() {
         for (int k = reversibleCount - 3; k >= 0; k -= 2) matches += PlacementEquals(k);
         if (matches >= 2) {
             control.engineSide = 2;
-            if (!quiet) PrintLine("1/2-1/2 {Draw by threefold repetition}");
+            if (!quiet) frontEnd.gameEnded(GameEnd::Repetition);
             return;
         }
     }
@@ -145,13 +140,13 @@ void CheckGameEnd() {
     if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0 &&
         whitePieceWeight + blackPieceWeight < 5) {
         control.engineSide = 2;
-        if (!quiet) PrintLine("1/2-1/2 {Draw by insufficient material}");
+        if (!quiet) frontEnd.gameEnded(GameEnd::InsufficientMaterial);
     }
 }
 
 void UndoLastMove() {
     if (gamePly == 0) {
-        PrintLine("Error undo: no moves");
+        frontEnd.refused(Refusal::NoMoveToUndo, "");
         return;
     }
     --gamePly;

@@ -11,6 +11,7 @@
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/notation.h"
+#include "protocol/front_end.h"
 
 char epdMoveTexts[MaxEpdBestMoves][EpdMoveTextSize];
 int epdBestMoveCount;
@@ -303,8 +304,7 @@ void SetupFromString(const char* text) {
     }
     ParsedSetup parsed;
     if (const char* reason = ParseSetupText(text, parsed)) {
-        std::printf("Error (bad position): %s\n", reason);
-        std::fflush(stdout);
+        frontEnd.refused(Refusal::BadPosition, reason);
         return;
     }
 
@@ -411,8 +411,8 @@ void EditPosition() {
                 if (pieceLists[code][0] != 0 && board[pieceLists[code][0]].piece == code)
                     LiftMan(pieceLists[code][0]);
             } else if (pieceLists[code][0] >= MaxMenPerList && board[s].piece != code) {
-                std::printf("Error (edit): no room for another %c\n", PieceLetters[code]);
-                std::fflush(stdout);
+                const char letter[2] = {PieceLetters[code], 0};
+                frontEnd.refused(Refusal::NoRoomInEdit, letter);
                 continue;
             }
             LiftMan(s);  // a man placed on an occupied square replaces the one there
@@ -441,8 +441,7 @@ void EditPosition() {
     for (Square s = 0; s < 120; ++s) cells[s] = static_cast<int8_t>(board[s].piece);
     if (const char* reason = CheckPlacement(cells, sideToMove)) {
         RestorePosition(before);
-        std::printf("Error (edit): %s; position unchanged\n", reason);
-        std::fflush(stdout);
+        frontEnd.refused(Refusal::BadEdit, reason);
         return;
     }
 

@@ -15,6 +15,7 @@
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/setup.h"
+#include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/search_side.h"
@@ -38,19 +39,7 @@ static inline bool TargetUsed() { return iterationLimit <= 0 && TargetTimeUsed()
 static inline bool LimitReached(bool hard) { return iterationLimit <= 0 && TimeLimitReached(hard); }
 static inline bool InputStops() { return iterationLimit <= 0 && CheckInput(); }
 
-void PrintThinkingLine(Score score, int depth) {
-    if (!control.postThinking) return;
-    const int32_t elapsed = ElapsedCentiseconds();
-    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
-    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(score), static_cast<int>(elapsed), nodes);
-    char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
-        MoveToText(text, PrincipalVariation[k]);
-        std::printf("%s ", text);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
+void PrintThinkingLine(Score score, int depth) { frontEnd.bestLine(score, depth); }
 
 bool IsExpectedBestMove(Move move) {
     for (int k = 0; k < epdBestMoveCount && k < MaxEpdBestMoves; ++k)

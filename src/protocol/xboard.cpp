@@ -1,7 +1,7 @@
-// The program's spine: the xboard handshake, the start-up work, and then the
+// xboard's words in: the handshake, the start-up work, and then the
 // loop that thinks when it is the engine's turn and carries out one input word
 // per pass.
-#include "control/command_loop.h"
+#include "protocol/xboard.h"
 
 #include <cinttypes>
 #include <cstdint>

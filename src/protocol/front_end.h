@@ -1,0 +1,40 @@
+// The front end: where the engine meets its interface's protocol. The layers
+// below the protocol tell the interface things only through this record of
+// routines, and take words from it in the middle of a search only through it.
+// The xboard front end fills the record from the start; another protocol puts
+// its own routines in their place when it takes over the conversation.
+//
+// This header sits below every other layer, so it speaks in plain integers:
+// a move is the engine's 32-bit Move code, a score its Score, from the side
+// to move's point of view.
+#pragma once
+
+#include <cstdint>
+
+// How a game ended, for the result line.
+enum class GameEnd { WhiteMates, BlackMates, Stalemate, FiftyMoves, Repetition, InsufficientMaterial };
+
+// Commands of the interface that the position refuses. The detail is the
+// reason, or the piece letter for NoRoomInEdit; unused for NoMoveToUndo.
+enum class Refusal { BadPosition, NoRoomInEdit, BadEdit, NoMoveToUndo };
+
+struct FrontEnd {
+    // The engine starts thinking on its own move; eval is the static
+    // evaluation of the position it thinks on.
+    void (*thinkingStarts)(int32_t eval);
+    // A new best line at the root, or a finished iteration: the principal
+    // variation with its score and the nominal depth of the iteration.
+    void (*bestLine)(int32_t score, int depth);
+    // The engine plays this move (already made on the board).
+    void (*moveChosen)(int32_t move);
+    // After the move: the search's summary (score, depth, speed, expected
+    // reply) and the time it used.
+    void (*searchSummary)();
+    void (*gameEnded)(GameEnd how);
+    void (*refused)(Refusal why, const char* detail);
+    // Input arrived while pondering: takes in what the interface sent and
+    // returns true when the ponder search must stop.
+    bool (*ponderInputStops)();
+};
+
+extern FrontEnd frontEnd;

@@ -1,0 +1,143 @@
+// xboard's texts out: what the engine tells an xboard interface while it
+// thinks, moves, ends a game or ponders. These routines fill the front-end
+// record, which is the engine's from the start.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "platform/input.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "protocol/front_end.h"
+#include "search/ordering.h"
+#include "search/quiesce.h"
+#include "search/root_search.h"
+#include "search/tree_search.h"
+
+namespace {
+
+void PrintLine(const char* text) {
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+void XboardThinkingStarts(int32_t eval) {
+    std::printf("Eval = %d\n", static_cast<int>(eval));
+    std::fflush(stdout);
+}
+
+// depth, score, centiseconds, nodes, then the principal variation.
+void XboardBestLine(int32_t score, int depth) {
+    if (!control.postThinking) return;
+    const int32_t elapsed = ElapsedCentiseconds();
+    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(score), static_cast<int>(elapsed), nodes);
+    char text[MoveTextSize];
+    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
+        MoveToText(text, PrincipalVariation[k]);
+        std::printf("%s ", text);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void XboardMoveChosen(int32_t move) {
+    char text[MoveTextSize];
+    MoveToText(text, move);
+    std::printf("\n");
+    std::printf("move %s\n", text);
+    std::fflush(stdout);
+}
+
+// The summary goes to the ICS as a kibitz against a computer, else a whisper.
+void XboardSearchSummary() {
+    const double nodes = static_cast<double>(searchNodes) + static_cast<double>(quiescenceNodes);
+    int speed = 0;
+    if (ElapsedCentiseconds() != 0)
+        speed = static_cast<int>(nodes / ElapsedCentiseconds() * 0.1);
+
+    char reply[MoveTextSize];
+    MoveToText(reply, PrincipalVariation[1]);
+    std::printf("tellics %s eval = %g, depth = %d, %d Knps, pv = %s\n",
+                control.computerOpponent ? "kibitz" : "whisper", rootScore * 0.01, rootDepth, speed,
+                reply);
+    std::printf("Time elapsed: %d\n", static_cast<int>(ElapsedCentiseconds()));
+    std::fflush(stdout);
+}
+
+void XboardGameEnded(GameEnd how) {
+    switch (how) {
+    case GameEnd::WhiteMates: PrintLine("1-0 {White mates}"); break;
+    case GameEnd::BlackMates: PrintLine("0-1 {Black mates}"); break;
+    case GameEnd::Stalemate: PrintLine("1/2-1/2 {Stalemate}"); break;
+    case GameEnd::FiftyMoves: PrintLine("1/2-1/2 {Draw by 50 moves rule}"); break;
+    case GameEnd::Repetition: PrintLine("1/2-1/2 {Draw by threefold repetition}"); break;
+    case GameEnd::InsufficientMaterial: PrintLine("1/2-1/2 {Draw by insufficient material}"); break;
+    }
+}
+
+void XboardRefused(Refusal why, const char* detail) {
+    switch (why) {
+    case Refusal::BadPosition: std::printf("Error (bad position): %s\n", detail); break;
+    case Refusal::NoRoomInEdit: std::printf("Error (edit): no room for another %s\n", detail); break;
+    case Refusal::BadEdit: std::printf("Error (edit): %s; position unchanged\n", detail); break;
+    case Refusal::NoMoveToUndo: std::printf("Error undo: no moves\n"); break;
+    }
+    std::fflush(stdout);
+}
+
+// Reads one word into pendingInput. A word too long for it cannot be the
+// predicted move and is kept cut to its first eleven characters, which the
+// command loop then reports as an unknown command.
+void ReadPendingWord() {
+    char word[100];
+    ReadWord(word, sizeof(word));
+    size_t length = std::strlen(word);
+    if (length > sizeof(control.pendingInput) - 1) length = sizeof(control.pendingInput) - 1;
+    std::memcpy(control.pendingInput, word, length);
+    control.pendingInput[length] = '\0';
+}
+
+// While pondering, clock updates are taken in at once; the first other word
+// decides: the predicted move lets the search go on, anything else stops it
+// and waits in pendingInput for the command loop.
+bool XboardPonderInputStops() {
+    if (control.pendingInput[0] != '\0') {
+        std::printf("ERROR: Ponder buffer full !!!\n");
+        std::fflush(stdout);
+        return true;
+    }
+    ReadPendingWord();
+    for (;;) {
+        if (std::strcmp(control.pendingInput, "time") == 0) {
+            int32_t clock = 0;
+            if (ReadNumber(clock)) control.timeLeft = clock;
+            ReallocateTime();
+        } else if (std::strcmp(control.pendingInput, "otim") == 0) {
+            char value[100];
+            ReadWord(value, sizeof(value));
+        } else {
+            break;
+        }
+        ReadPendingWord();
+    }
+    control.ponderSearch = false;
+    if (std::strcmp(control.pendingInput, control.ponderMoveText) == 0) {
+        std::printf("Continue pondering\n");
+        std::printf("Time: %d\n", static_cast<int>(ElapsedCentiseconds()));
+        std::fflush(stdout);
+        return false;
+    }
+    std::printf("Abort pondering\n");
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+FrontEnd frontEnd = {
+    XboardThinkingStarts, XboardBestLine, XboardMoveChosen,       XboardSearchSummary,
+    XboardGameEnded,      XboardRefused,  XboardPonderInputStops,
+};
