@@ -3,6 +3,7 @@
 #include "search/tree_search.h"
 
 #include "control/input_poll.h"
+#include "control/timeman.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
@@ -19,9 +20,20 @@ namespace {
 
 using search_side::SearchSide;
 
-// The input poll, left out when a test runs the search to a fixed number
-// of iterations.
-inline bool MustStop() { return iterationLimit <= 0 && CheckInput(); }
+// The input poll costs a system call, so it comes every 65536 nodes. The
+// clock is cheap to read, and a move near its hard limit must not run a
+// whole poll interval past it, so the hard limit alone is tested every 256
+// nodes in between. Both are left out when a test runs the search to a fixed
+// number of iterations.
+constexpr uint32_t InputPollMask = 0xFFFF;
+constexpr uint32_t ClockPollMask = 0xFF;
+static_assert((InputPollMask & ClockPollMask) == ClockPollMask, "every input poll falls on a clock poll");
+
+inline bool MustStop() {
+    if (iterationLimit > 0) return false;
+    if ((searchNodes & InputPollMask) == InputPollMask) return CheckInput();
+    return TimeLimitReached(true);
+}
 
 inline void ClearPvRow(int ply) { PvTable[ply][0] = 0; }
 
@@ -69,7 +81,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     Score& cut = T::Cut(alpha, beta);
 
     ++searchNodes;
-    if ((searchNodes & 0xFFFF) == 0xFFFF && MustStop()) {
+    if ((searchNodes & ClockPollMask) == ClockPollMask && MustStop()) {
         searchAborted = 1;
         return own;
     }

@@ -293,6 +293,28 @@ TEST_F(EngineGame, RemoveTakesBackAMovePairAndTheEngineKeepsItsColour) {
     EXPECT_EQ(lines[6], "\t\t. . . . P . . . ");
 }
 
+// Near its hard limit the search must look at the clock often enough that a
+// move never takes more than one centisecond (the clock's grain) beyond it.
+// All three limits are 5 here; the worst of repeated runs is what counts.
+TEST(EngineClock, MoveNeverRunsPastTheHardLimit) {
+    EngineProcess engine(std::vector<EngineProcess::File>{
+        {"middlegame.fen", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -\n"}});
+    ASSERT_TRUE(engine.WaitReady(Timeout));
+    int worst = -1;
+    for (int run = 0; run < 30; ++run) {
+        engine.Send("setup middlegame.fen 1");
+        engine.Send("level 1 0:05 0");
+        engine.Send("time 505");
+        engine.Send("otim 505");
+        engine.Send("go");
+        EngineMove move = WaitForEngineMove(engine);
+        ASSERT_GE(move.before.size(), 4u);
+        ASSERT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 5", "time2 = 5", "time3 = 5"}));
+        if (move.elapsed > worst) worst = move.elapsed;
+    }
+    EXPECT_LE(worst, 6) << "a move ran past its hard limit of 5 centiseconds";
+}
+
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"mate.fen", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -\n"}});
     ASSERT_TRUE(engine.WaitReady(Timeout));
