@@ -67,7 +67,14 @@ bool ReadWord(char* word, int size) {
     if (c == -1) EndOfInput();
     int length = 0;
     while ((c = PeekByte()) != -1 && !IsBlank(static_cast<char>(c))) {
-        if (length < size - 1) word[length++] = static_cast<char>(c);
+        // A NUL would end the word for every reader of the text; it is kept
+        // as the two characters \0, so the word stays the unknown word it is.
+        if (c == 0) {
+            if (length < size - 1) word[length++] = '\\';
+            if (length < size - 1) word[length++] = '0';
+        } else if (length < size - 1) {
+            word[length++] = static_cast<char>(c);
+        }
         ++head;  // the part of an over-long word that does not fit is dropped
     }
     if (size > 0) word[length] = 0;

@@ -10,7 +10,8 @@
 
 // Skips whitespace and reads one word into buffer (at most size - 1
 // characters, NUL-terminated). The rest of an over-long word is dropped: the
-// next read starts after the whole word. Returns true when a word was read
+// next read starts after the whole word. A NUL byte in the word is stored as
+// the two characters \0. Returns true when a word was read
 // (it only returns at all if one was, since end of input exits).
 bool ReadWord(char* buffer, int size);
 

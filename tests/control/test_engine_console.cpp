@@ -248,6 +248,13 @@ TEST(Engine, UnknownWordsAndOverlongWords) {
     // Without book files "book" has no candidates between its framing lines.
     engine.Send("book");
     EXPECT_EQ(engine.ReadLines(2, 5000), (std::vector<std::string>{"List of book moves", "end of list"}));
+    // A NUL inside a word does not cut it short: the whole word is unknown,
+    // shown with the NUL as \0, and nothing is played or ended.
+    engine.Send(std::string("e2e4\0junk quit\0", 15));
+    EXPECT_EQ(engine.ReadLines(2, 5000), (std::vector<std::string>{"Error (unknown command): e2e4\\0junk",
+                                                                     "Error (unknown command): quit\\0"}));
+    lines = CommandThenBoard(engine, "force");
+    EXPECT_EQ(LastBoard(lines), InitialBoard);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }

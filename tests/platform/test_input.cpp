@@ -57,6 +57,23 @@ TEST_F(InputPipe, OverLongWordIsCutAndItsRestDropped) {
     EXPECT_EQ(Word(), "next");
 }
 
+// A NUL byte must not end a word early (a C string would stop there): it is
+// kept in the word as the two characters \0, so the word is refused as the
+// unknown word it is, and a number holding one is no number.
+TEST_F(InputPipe, NulBytesStayInTheWordAsBackslashZero) {
+    Feed(std::string("e2e4\0junk \0 quit\0 12\0 next\n", 27));
+    EXPECT_EQ(Word(), "e2e4\\0junk");
+    EXPECT_EQ(Word(), "\\0");
+    EXPECT_EQ(Word(), "quit\\0");
+    int32_t value = 99;
+    EXPECT_FALSE(ReadNumber(value));
+    EXPECT_EQ(Word(), "next");
+    // The escape counts toward the buffer like any two characters.
+    Feed(std::string("abc\0 more\n", 10));
+    EXPECT_EQ(Word(5), "abc\\");
+    EXPECT_EQ(Word(), "more");
+}
+
 struct NumberCase {
     const char* text;
     bool ok;
