@@ -47,32 +47,57 @@ void PrintLine(const char* text) {
     std::fflush(stdout);
 }
 
-// One word of the configuration file. A word longer than the buffer keeps
-// its first WordSize - 1 characters; length holds the full length.
-constexpr int WordSize = 256;
+// One word of the configuration file. A sensible file has short words and
+// is small; a word longer than MaxWordLength or a file read beyond
+// MaxConfigBytes (a huge file, a link to /dev/zero) ends the reading with a
+// warning, and what was read before stands.
+constexpr int MaxWordLength = 255;
+constexpr long MaxConfigBytes = 65536;
 struct ConfigWord {
-    char text[WordSize];
+    char text[MaxWordLength + 1];
     int length;
 };
 
+// Bytes taken from the file so far, and the error of a failed read (0: none).
+long configBytesRead = 0;
+int configReadError = 0;
+
+bool IsConfigBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The next byte, or EOF at the end of the file or beyond the size bound.
+int NextConfigByte(std::FILE* file) {
+    if (configBytesRead >= MaxConfigBytes) return EOF;
+    const int c = std::fgetc(file);
+    if (c != EOF) ++configBytesRead;
+    else if (std::ferror(file)) configReadError = errno != 0 ? errno : EIO;
+    return c;
+}
+
+// False at the end of the file or when a bound is passed (after its warning).
 bool ReadConfigWord(std::FILE* file, ConfigWord& word) {
-    int c = std::fgetc(file);
-    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'))
-        c = std::fgetc(file);
-    if (c == EOF) return false;
+    int c = NextConfigByte(file);
+    while (c != EOF && IsConfigBlank(c)) c = NextConfigByte(file);
     word.length = 0;
-    while (c != EOF && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
-        if (word.length < WordSize - 1) word.text[word.length] = static_cast<char>(c);
-        ++word.length;
-        c = std::fgetc(file);
+    while (c != EOF && !IsConfigBlank(c)) {
+        if (word.length == MaxWordLength) {
+            std::printf("WARNING: word longer than %d characters in Tarnsel.ini, reading stopped\n", MaxWordLength);
+            std::fflush(stdout);
+            return false;
+        }
+        word.text[word.length++] = static_cast<char>(c);
+        c = NextConfigByte(file);
     }
-    word.text[word.length < WordSize - 1 ? word.length : WordSize - 1] = '\0';
-    return true;
+    word.text[word.length] = '\0';
+    if (configBytesRead >= MaxConfigBytes && c == EOF && std::fgetc(file) != EOF) {
+        std::printf("WARNING: Tarnsel.ini longer than %ld bytes, reading stopped\n", MaxConfigBytes);
+        std::fflush(stdout);
+        return false;
+    }
+    return word.length > 0;
 }
 
 // The whole word must be a decimal integer in 32-bit range.
 bool WordToInteger(const ConfigWord& word, int32_t& value) {
-    if (word.length >= WordSize - 1) return false;
     errno = 0;
     char* end = nullptr;
     long parsed = std::strtol(word.text, &end, 10);
@@ -84,7 +109,6 @@ bool WordToInteger(const ConfigWord& word, int32_t& value) {
 
 // The whole word must be a finite floating-point number.
 bool WordToDouble(const ConfigWord& word, double& value) {
-    if (word.length >= WordSize - 1) return false;
     errno = 0;
     char* end = nullptr;
     double parsed = std::strtod(word.text, &end);
@@ -111,6 +135,8 @@ void WriteDefaultConfig() {
 // Reads the settings from an open file. Stops at the end of the file or at
 // the first value that cannot be read; what was read before stands.
 void ReadSettings(std::FILE* file) {
+    configBytesRead = 0;
+    configReadError = 0;
     ConfigWord word;
     bool haveWord = ReadConfigWord(file, word);
     while (haveWord) {
@@ -164,6 +190,12 @@ void ReadSettings(std::FILE* file) {
     }
 }
 
+[[noreturn]] void CannotReadConfig(int error) {
+    std::printf("ERROR: Tarnsel.ini cannot be read (%s)\n", std::strerror(error));
+    std::fflush(stdout);
+    std::exit(1);
+}
+
 void ClearGameFlags() {
     whiteCastled = 0;
     blackCastled = 0;
@@ -178,7 +210,11 @@ void ReadConfig() {
     hashMegabytes = -1;
     control.bookLearn = -1;
 
+    errno = 0;
     std::FILE* file = std::fopen(ConfigFileName, "r");
+    // A file that is there but cannot be read (a folder, no permission) is
+    // not a missing one: writing the defaults would destroy it.
+    if (file == nullptr && errno != 0 && errno != ENOENT) CannotReadConfig(errno);
     if (file == nullptr) {
         PrintLine("WARNING: Tarnsel.ini not found, create new");
         WriteDefaultConfig();
@@ -186,6 +222,7 @@ void ReadConfig() {
         control.bookLearn = 1;
     } else {
         ReadSettings(file);
+        if (configReadError != 0) CannotReadConfig(configReadError);
     }
 
     if (control.bookLearn == -1) {

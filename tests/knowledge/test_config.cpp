@@ -2,6 +2,7 @@
 // two fatal omissions. Each test runs in a fresh temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -206,7 +208,7 @@ TEST_F(ConfigFile, TbPathLongerThanItsBufferIsRefused) {
     Run();
     EXPECT_EQ(std::string(TbPath), fits);
 
-    const std::string tooLong = "/" + std::string(400, 'b');
+    const std::string tooLong = "/" + std::string(200, 'b');
     WriteIni("BookLearn TRUE Hash 1 TbPath " + tooLong + " ExtraPlySearch 6");
     std::string out = Run();
     EXPECT_EQ(std::string(TbPath), fits);  // the earlier value is kept, nothing overflows
@@ -244,6 +246,84 @@ TEST_F(ConfigFile, MissingRequiredKeysEndTheProgram) {
             },
             testing::ExitedWithCode(1), c.message)
             << c.file;
+    }
+}
+
+// A word over 255 characters or a file read beyond 64 KiB (a huge file, a
+// link to /dev/zero) ends the reading with one warning; the keys read before
+// stand, and missing required keys end the program as usual.
+TEST_F(ConfigFile, OverlongWordOrHugeFileEndsTheReading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string longWord(256, 'w');
+    std::string manyWords;
+    while (manyWords.size() < 70000) manyWords += "filler ";
+    struct BoundCase {
+        std::string file;
+        const char* message;
+    };
+    const BoundCase cases[] = {
+        {"BookLearn TRUE " + longWord + " Hash 16",
+         "WARNING: word longer than 255 characters in Tarnsel.ini, reading stopped\n"
+         "ERROR: option Hash not defined in Tarnsel.ini"},
+        {"BookLearn TRUE " + manyWords + "Hash 16",
+         "WARNING: Tarnsel.ini longer than 65536 bytes, reading stopped\n"
+         "ERROR: option Hash not defined in Tarnsel.ini"},
+    };
+    for (const BoundCase& c : cases) {
+        WriteIni(c.file);
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ReadConfig();
+            },
+            testing::ExitedWithCode(1), c.message);
+    }
+    // Keys before the long word stand; a word of exactly 255 characters is read.
+    WriteIni("Hash 2 BookLearn FALSE " + std::string(255, 'v') + " ExtraPlySearch 5 " + longWord + " Hash 3");
+    EXPECT_EQ(Run(), "WARNING: word longer than 255 characters in Tarnsel.ini, reading stopped\n"
+                     "Hash size 2097152 bytes\n");
+    EXPECT_EQ(ExtraPlySearch, 5);
+}
+
+// A Tarnsel.ini that is there but cannot be read gets its own error and exit
+// code 1, and is never taken for a missing file and written over.
+TEST_F(ConfigFile, UnreadableFileIsAnErrorAndIsNotWrittenOver) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct UnreadableCase {
+        const char* what;
+        const char* message;
+    };
+    const UnreadableCase cases[] = {
+        {"folder", "ERROR: Tarnsel.ini cannot be read \\(Is a directory\\)"},
+        {"link to itself", "ERROR: Tarnsel.ini cannot be read \\(Too many levels of symbolic links\\)"},
+        {"no read permission", "ERROR: Tarnsel.ini cannot be read \\(Permission denied\\)"},
+    };
+    for (const UnreadableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove("Tarnsel.ini");
+        if (std::strcmp(c.what, "folder") == 0) {
+            ASSERT_EQ(mkdir("Tarnsel.ini", 0755), 0);
+        } else if (std::strcmp(c.what, "link to itself") == 0) {
+            ASSERT_EQ(symlink("Tarnsel.ini", "Tarnsel.ini"), 0);
+        } else {
+            if (geteuid() == 0) continue;  // root reads everything
+            WriteIni("BookLearn TRUE Hash 16\n");
+            ASSERT_EQ(chmod("Tarnsel.ini", 0200), 0);
+        }
+        EXPECT_EXIT(
+            {
+                dup2(2, 1);
+                ReadConfig();
+            },
+            testing::ExitedWithCode(1), c.message);
+        struct stat info;
+        ASSERT_EQ(lstat("Tarnsel.ini", &info), 0);
+        if (std::strcmp(c.what, "no read permission") == 0) {
+            chmod("Tarnsel.ini", 0600);
+            std::ifstream in("Tarnsel.ini");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, "BookLearn TRUE Hash 16\n");
+        }
     }
 }
 
