@@ -21,7 +21,7 @@ ROOT = os.path.dirname(HERE)
 
 
 def signature_positions():
-    text = open(os.path.join(ROOT, "src", "search", "root_search.cpp")).read()
+    text = open(os.path.join(HERE, "signature_positions.h")).read()
     block = text[text.index("SignaturePositions[] = {"):]
     block = block[:block.index("};")]
     return re.findall(r'"([^"]+)"', block)

@@ -1,23 +1,24 @@
-// Prints the search signature: node counts of a fixed-iteration root search
-// over the fixed position set, per position and in total. Run it in a
+// Prints the search signature: node counts of root searches to a fixed
+// depth over the fixed position set, per position and in total. Run it in a
 // scratch directory: start-up reads or writes "Tarnsel.ini" there.
-//   search_signature [iterations]   (default 7)
+//   search_signature [depth]   (default 7)
 #include <cstdio>
 #include <cstdlib>
 
 #include "knowledge/config.h"
 #include "search/root_search.h"
+#include "signature_positions.h"
 
 int main(int argc, char** argv) {
-    const int iterations = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int depth = argc > 1 ? std::atoi(argv[1]) : 7;
     ReadConfig();
     ResetSearchTables();
     uint64_t total = 0;
     for (int k = 0; k < SignaturePositionCount; ++k) {
-        const uint64_t nodes = SignatureNodes(k, iterations);
+        const uint64_t nodes = SignatureNodes(k, depth);
         total += nodes;
         std::printf("%12llu  %s\n", static_cast<unsigned long long>(nodes), SignaturePositions[k]);
     }
-    std::printf("Signature (%d iterations): %llu\n", iterations, static_cast<unsigned long long>(total));
+    std::printf("Signature (depth %d): %llu\n", depth, static_cast<unsigned long long>(total));
     return 0;
 }

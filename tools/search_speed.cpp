@@ -14,6 +14,7 @@
 #include "search/quiesce.h"
 #include "search/root_search.h"
 #include "search/tree_search.h"
+#include "signature_positions.h"
 
 int main(int argc, char** argv) {
     const int budget = argc > 1 ? std::atoi(argv[1]) : 300;

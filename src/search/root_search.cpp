@@ -28,11 +28,11 @@ Score lastIterationScore = 0;
 int stableIterations = 0;
 bool rootFailingLow = false;
 int ExtraPlySearch = 3;
-int iterationLimit = 0;
 int searchDepthLimit = 0;
 
 constexpr Score AspirationWidth = 31;
 
+<<<<<<< HEAD
 // Deadline and input tests; a run limited to a fixed number of iterations
 // (the search signature) ignores them so that its tree never depends on time.
 static inline bool TargetUsed() { return iterationLimit <= 0 && TargetTimeUsed(); }
@@ -40,6 +40,21 @@ static inline bool LimitReached(bool hard) { return iterationLimit <= 0 && TimeL
 static inline bool InputStops() { return iterationLimit <= 0 && CheckInput(); }
 
 void PrintThinkingLine(Score score, int depth) { frontEnd.bestLine(score, depth); }
+=======
+void PrintThinkingLine(Score score, int depth) {
+    if (!control.postThinking) return;
+    const int32_t elapsed = ElapsedCentiseconds();
+    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(score), static_cast<int>(elapsed), nodes);
+    char text[MoveTextSize];
+    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
+        MoveToText(text, PrincipalVariation[k]);
+        std::printf("%s ", text);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+>>>>>>> 0c1fe58 (Search: no test hook in the root or tree search; the signature searches to a depth limit)
 
 bool IsExpectedBestMove(Move move) {
     for (int k = 0; k < epdBestMoveCount && k < MaxEpdBestMoves; ++k)
@@ -184,7 +199,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
     if (searchAborted) return m;
     rootScore = SideView<Side>(v);
-    if (control.fixedTime && TargetUsed()) return m;
+    if (control.fixedTime && TargetTimeUsed()) return m;
     SetPrincipalVariation(m);
     PrintThinkingLine(SideView<Side>(v), n);
     rootFailingLow = false;
@@ -200,14 +215,14 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     };
     if (!T::Better(v, lowEdge)) {
         rootFailingLow = !control.fixedTime;
-        if (i > 3 && LimitReached(rootFailingLow)) return m;
+        if (i > 3 && TimeLimitReached(rootFailingLow)) return m;
         if (!research(-T::Sign * MateScore, lowEdge)) return m;
     }
     if (!T::Better(highEdge, v)) {
-        if (i > 3 && LimitReached(false)) return m;
+        if (i > 3 && TimeLimitReached(false)) return m;
         if (!research(highEdge, T::Sign * MateScore)) return m;
     }
-    if (control.fixedTime && TargetUsed()) return m;
+    if (control.fixedTime && TargetTimeUsed()) return m;
     stableIterations += 1;
     return 0;
 }
@@ -241,22 +256,22 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
         const MoveEntry s = list[k];
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
         if (searchAborted) return list[0].move;
-        if (control.fixedTime && TargetUsed()) return list[0].move;
+        if (control.fixedTime && TargetTimeUsed()) return list[0].move;
         if (T::Better(t, v)) {
             rootScore = SideView<Side>(t);
             stableIterations = 0;
             SetPrincipalVariation(s.move);
             PrintThinkingLine(SideView<Side>(t), n);
-            if (i > 3 && LimitReached(rootFailingLow)) return s.move;
+            if (i > 3 && TimeLimitReached(rootFailingLow)) return s.move;
             Score w;
             if (const Move stop = ResearchBetterMove<Side>(s, i, t, w)) return stop;
             SetPrincipalVariation(s.move);
             PrintThinkingLine(SideView<Side>(w), n);
             MoveToFront(list, k);
             v = w;
-            if (control.fixedTime && TargetUsed()) return s.move;
+            if (control.fixedTime && TargetTimeUsed()) return s.move;
         }
-        if (i > 3 && LimitReached(rootFailingLow)) return list[0].move;
+        if (i > 3 && TimeLimitReached(rootFailingLow)) return list[0].move;
     }
     return 0;
 }
@@ -269,16 +284,15 @@ Move FinishIteration(Move first, int i, Score v) {
     const int n = i + 1;
     lastIterationScore = v;
     PrintThinkingLine(SideView<Side>(v), n);
-    if (i >= 3 && TargetUsed()) return first;
+    if (i >= 3 && TargetTimeUsed()) return first;
     if (!control.fixedTime) {
         if (!control.analyzeMode && !control.ponderSearch && std::abs(v) > MateBandTop) return first;
     } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
         return first;
     }
     if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
-    if (iterationLimit > 0 && n >= iterationLimit) return first;
     if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
-    if (InputStops()) return first;
+    if (CheckInput()) return first;
     return 0;
 }
 
@@ -309,46 +323,3 @@ Move SearchRoot() {
 
 Move SearchRootWhite() { return SearchRoot<0>(); }
 Move SearchRootBlack() { return SearchRoot<1>(); }
-
-const char* const SignaturePositions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-    "rnbqkb1r/pppp1ppp/3n4/8/2BQ4/5N2/PPP2PPP/RNB1K2R w KQkq -",
-    "8/3k4/4R3/1p1r1p2/p4P2/P1K1P3/1P6/8 w - -",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -",
-    "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ -",
-    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq -",
-    "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3",
-};
-const int SignaturePositionCount = static_cast<int>(sizeof(SignaturePositions) / sizeof(SignaturePositions[0]));
-
-uint64_t SignatureNodes(int position, int iterations) {
-    const bool savedFixedTime = control.fixedTime, savedPost = control.postThinking;
-    control.postThinking = false;
-    control.fixedTime = true;
-    SetupFromString(SignaturePositions[position]);
-    std::memset(historyWhite, 0, sizeof(HistoryTable));
-    std::memset(historyBlack, 0, sizeof(HistoryTable));
-    ClearBestMoveTables();
-    ClearTranspositionTables();
-    std::memset(PvTable, 0, sizeof(PvTable));
-    lastIterationScore = 0;
-    iterationLimit = iterations;
-    // The book probe's make and unmake reorder the piece lists, which changes
-    // the tree: the signature measures the search alone.
-    const int32_t savedMisses = bookMisses;
-    bookMisses = BookMissLimit;
-    if (sideToMove == 0) SearchRootWhite();
-    else SearchRootBlack();
-    bookMisses = savedMisses;
-    iterationLimit = 0;
-    control.fixedTime = savedFixedTime;
-    control.postThinking = savedPost;
-    return static_cast<uint64_t>(searchNodes) + quiescenceNodes;
-}
-
-uint64_t SearchSignature(int iterations) {
-    uint64_t total = 0;
-    for (int k = 0; k < SignaturePositionCount; ++k) total += SignatureNodes(k, iterations);
-    return total;
-}

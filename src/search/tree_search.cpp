@@ -8,7 +8,6 @@
 #include "position/movegen.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
-#include "search/root_search.h"
 #include "search/search_side.h"
 #include "search/transposition.h"
 
@@ -23,14 +22,12 @@ using search_side::SearchSide;
 // The input poll costs a system call, so it comes every 65536 nodes. The
 // clock is cheap to read, and a move near its hard limit must not run a
 // whole poll interval past it, so the hard limit alone is tested every 256
-// nodes in between. Both are left out when a test runs the search to a fixed
-// number of iterations.
+// nodes in between.
 constexpr uint32_t InputPollMask = 0xFFFF;
 constexpr uint32_t ClockPollMask = 0xFF;
 static_assert((InputPollMask & ClockPollMask) == ClockPollMask, "every input poll falls on a clock poll");
 
 inline bool MustStop() {
-    if (iterationLimit > 0) return false;
     if ((searchNodes & InputPollMask) == InputPollMask) return CheckInput();
     return TimeLimitReached(true);
 }
@@ -81,7 +78,11 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     Score& cut = T::Cut(alpha, beta);
 
     ++searchNodes;
+<<<<<<< HEAD
     if ((searchNodes & ClockPollMask) == ClockPollMask && MustStop()) {
+=======
+    if ((searchNodes & 0xFFFF) == 0xFFFF && CheckInput()) {
+>>>>>>> 0c1fe58 (Search: no test hook in the root or tree search; the signature searches to a depth limit)
         searchAborted = 1;
         return own;
     }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "control/control_state.h"
 #include "control/timeman.h"
@@ -49,7 +51,7 @@ protected:
         lastIterationScore = 0;
         rootScore = 0;
         rootDepth = 0;
-        iterationLimit = 0;
+        searchDepthLimit = 0;
         ExtraPlySearch = 3;
         searchNodes = 0;
         quiescenceNodes = 0;
@@ -58,7 +60,14 @@ protected:
         epdBestMoveCount = 0;
     }
 
-    void TearDown() override { iterationLimit = 0; }
+    void TearDown() override { searchDepthLimit = 0; }
+
+    // From here on a search ends only by its own rules or at searchDepthLimit:
+    // no deadline can pass and input is not looked at.
+    static void NoDeadlineAndNoInput() {
+        targetTime = softLimit = hardLimit = std::numeric_limits<int32_t>::max();
+        control.interruptAllowed = false;
+    }
 
     void Setup(const char* fen) {
         ASSERT_TRUE(SetupForTests(fen)) << fen;

@@ -1,5 +1,5 @@
 // Colour symmetry of the search: a position and its colour-flipped twin,
-// each searched from cleared tables to the same number of iterations, must
+// each searched from cleared tables to the same depth, must
 // choose the mirrored move with the same score from the side to move's view.
 // This guards the one body that serves both twins of the root, tree and
 // quiescence searches. Node counts are not compared: Black's capture
@@ -18,7 +18,7 @@ namespace {
 
 struct FlipCase {
     const char* fen;
-    int iterations;
+    int depth;
 };
 
 struct RootResult {
@@ -32,10 +32,11 @@ struct RootResult {
 class SearchFlipTest : public SearchTest {
 protected:
     // Searches fen from cleared tables, as the fixture's start does.
-    RootResult SearchFrom(const std::string& fen, int iterations) {
+    RootResult SearchFrom(const std::string& fen, int depth) {
         SearchTest::SetUp();
         Setup(fen.c_str());
-        iterationLimit = iterations;
+        NoDeadlineAndNoInput();
+        searchDepthLimit = depth;
         RootResult r;
         r.move = RootSearch();
         r.score = rootScore;
@@ -62,9 +63,9 @@ TEST_F(SearchFlipTest, FlippedPositionGivesMirroredMoveAndSameScore) {
         {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5P2/PPPP2PP/RNBQKBNR w KQkq -", 6},
     };
     for (const FlipCase& c : cases) {
-        const RootResult original = SearchFrom(c.fen, c.iterations);
+        const RootResult original = SearchFrom(c.fen, c.depth);
         const std::string flippedFen = FlipFen(c.fen);
-        const RootResult flipped = SearchFrom(flippedFen, c.iterations);
+        const RootResult flipped = SearchFrom(flippedFen, c.depth);
         ASSERT_NE(original.move, 0) << c.fen;
         EXPECT_EQ(FromSquareOf(flipped.move), MirrorSquare[FromSquareOf(original.move)])
             << c.fen << ": " << original.line << " against " << flipped.line;

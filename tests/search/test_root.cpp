@@ -5,13 +5,15 @@
 
 #include "control/timeman.h"
 #include "position/gamerecord.h"
+#include "signature_positions.h"
 
 class RootSearchTest : public SearchTest {
 protected:
     void SetUp() override {
         SearchTest::SetUp();
-        // No deadline: the searches below end by their own rules.
-        iterationLimit = 30;
+        // The searches below end by their own rules.
+        NoDeadlineAndNoInput();
+        searchDepthLimit = 30;
     }
 };
 
@@ -47,7 +49,7 @@ TEST_F(RootSearchTest, FindsMatesAtTheirDepth) {
 TEST_F(RootSearchTest, AnalyseModeSearchesOnPastAMate) {
     Setup("6k1/5ppp/8/8/8/8/8/R5K1 w - -");
     control.analyzeMode = true;
-    iterationLimit = 4;
+    searchDepthLimit = 4;
     EXPECT_EQ(ToSquareOf(RootSearch()), A8);
     EXPECT_EQ(rootDepth, 4);
     EXPECT_EQ(rootScore, 32766);
@@ -133,7 +135,7 @@ TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
         ASSERT_EQ(TryUserMove(word), 1) << word;
     ASSERT_EQ(sideToMove, 1);
     control.postThinking = true;
-    iterationLimit = 1;
+    searchDepthLimit = 1;
     testing::internal::CaptureStdout();
     RootSearch();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -158,7 +160,7 @@ TEST_F(RootSearchTest, PredictedReplyShiftsTheLine) {
     PrincipalVariation[3] = MakeMoveWord(H7, H6, Empty, 0);
     PrincipalVariation[4] = 0;
     control.postThinking = true;
-    iterationLimit = 1;
+    searchDepthLimit = 1;
     testing::internal::CaptureStdout();
     RootSearch();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -179,10 +181,10 @@ TEST_F(RootSearchTest, ExpectedBestMoveStopsFixedTimeSearch) {
         EXPECT_EQ(rootDepth, 3) << fen;
         // Without an expected move the search runs to the limit.
         epdBestMoveCount = 0;
-        iterationLimit = 5;
+        searchDepthLimit = 5;
         RootSearch();
         EXPECT_EQ(rootDepth, 5) << fen;
-        iterationLimit = 30;
+        searchDepthLimit = 30;
     }
 }
 
@@ -206,7 +208,7 @@ TEST_F(RootSearchTest, PositionUnchangedAfterSearch) {
     const HashKey key = hashKey;
     const HashLock lock = hashLock;
     const int32_t balance = materialBalance;
-    iterationLimit = 5;
+    searchDepthLimit = 5;
     EXPECT_NE(RootSearch(), 0);
     for (Square s = 0; s < 120; ++s) EXPECT_EQ(board[s].piece, before[s]) << s;
     EXPECT_EQ(hashKey, key);
@@ -214,7 +216,7 @@ TEST_F(RootSearchTest, PositionUnchangedAfterSearch) {
     EXPECT_EQ(materialBalance, balance);
 }
 
-// Node count of a fixed-iteration search over the fixed position set. The
+// Node count of searches to depth 7 over the signature's position set. The
 // tree is fixed, so this changes only when the search's behaviour (or the
 // generators', the make routines' or the evaluation's) changes.
 TEST_F(SearchTest, SearchSignature) {
