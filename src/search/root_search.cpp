@@ -32,29 +32,7 @@ int searchDepthLimit = 0;
 
 constexpr Score AspirationWidth = 31;
 
-<<<<<<< HEAD
-// Deadline and input tests; a run limited to a fixed number of iterations
-// (the search signature) ignores them so that its tree never depends on time.
-static inline bool TargetUsed() { return iterationLimit <= 0 && TargetTimeUsed(); }
-static inline bool LimitReached(bool hard) { return iterationLimit <= 0 && TimeLimitReached(hard); }
-static inline bool InputStops() { return iterationLimit <= 0 && CheckInput(); }
-
 void PrintThinkingLine(Score score, int depth) { frontEnd.bestLine(score, depth); }
-=======
-void PrintThinkingLine(Score score, int depth) {
-    if (!control.postThinking) return;
-    const int32_t elapsed = ElapsedCentiseconds();
-    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
-    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(score), static_cast<int>(elapsed), nodes);
-    char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
-        MoveToText(text, PrincipalVariation[k]);
-        std::printf("%s ", text);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
->>>>>>> 0c1fe58 (Search: no test hook in the root or tree search; the signature searches to a depth limit)
 
 bool IsExpectedBestMove(Move move) {
     for (int k = 0; k < epdBestMoveCount && k < MaxEpdBestMoves; ++k)

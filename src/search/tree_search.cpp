@@ -78,11 +78,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     Score& cut = T::Cut(alpha, beta);
 
     ++searchNodes;
-<<<<<<< HEAD
     if ((searchNodes & ClockPollMask) == ClockPollMask && MustStop()) {
-=======
-    if ((searchNodes & 0xFFFF) == 0xFFFF && CheckInput()) {
->>>>>>> 0c1fe58 (Search: no test hook in the root or tree search; the signature searches to a depth limit)
         searchAborted = 1;
         return own;
     }
