@@ -144,10 +144,12 @@ int TryUserMove(const char* word) {
     const int engineSideBefore = control.engineSide;
     CommitGameMove(move);
 
-    // A predicted move that would end the game is not pondered on.
-    if (control.pondering && control.engineSide == 2 && engineSideBefore != 2) {
+    // A predicted move after which the game is over (also when the engine's
+    // own move has already ended it) is not pondered on; refusing it leaves
+    // the game as it was, the side the engine plays included.
+    if (control.pondering && control.engineSide == 2) {
         UndoLastMove();
-        control.engineSide = sideToMove == 0 ? 1 : 0;
+        control.engineSide = engineSideBefore;
         control.gameResult = 3;
         return 0;
     }

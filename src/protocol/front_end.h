@@ -35,6 +35,15 @@ struct FrontEnd {
     // Input arrived while pondering: takes in what the interface sent and
     // returns true when the ponder search must stop.
     bool (*ponderInputStops)();
+    // Pondering after the engine's move: it begins; it cannot go on, for want
+    // of an expected reply (expected is null) or because the expected reply
+    // is no legal move or would end the game; after a ponder hit, the engine
+    // plays this move (not yet made), and the summary of the search that
+    // found it follows once it is made.
+    void (*ponderStarts)();
+    void (*ponderRefused)(const char* expected);
+    void (*ponderMoveChosen)(int32_t move);
+    void (*ponderSummary)();
 };
 
 extern FrontEnd frontEnd;

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/input_poll.h"
+#include "control/ponder.h"
 #include "control/think.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
@@ -246,6 +248,10 @@ void ThinkingStep() {
         searchDepthLimit = depthLimit;
     } else if (control.engineSide == sideToMove) {
         ThinkAndMove();
+        // Think on the opponent's time, unless the opponent has already answered.
+        if (!control.fritzMode && control.ponderEnabled && InputAvailable() == 0)
+            while (Ponder()) {
+            }
     }
 }
 

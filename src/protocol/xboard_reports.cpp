@@ -52,7 +52,7 @@ void XboardMoveChosen(int32_t move) {
 }
 
 // The summary goes to the ICS as a kibitz against a computer, else a whisper.
-void XboardSearchSummary() {
+void PrintSummaryLine() {
     const double nodes = static_cast<double>(searchNodes) + static_cast<double>(quiescenceNodes);
     int speed = 0;
     if (ElapsedCentiseconds() != 0)
@@ -63,6 +63,11 @@ void XboardSearchSummary() {
     std::printf("tellics %s eval = %g, depth = %d, %d Knps, pv = %s\n",
                 control.computerOpponent ? "kibitz" : "whisper", rootScore * 0.01, rootDepth, speed,
                 reply);
+    std::fflush(stdout);
+}
+
+void XboardSearchSummary() {
+    PrintSummaryLine();
     std::printf("Time elapsed: %d\n", static_cast<int>(ElapsedCentiseconds()));
     std::fflush(stdout);
 }
@@ -135,9 +140,29 @@ bool XboardPonderInputStops() {
     return true;
 }
 
+void XboardPonderStarts() { PrintLine("Pondering ... "); }
+
+void XboardPonderRefused(const char* expected) {
+    if (expected == nullptr)
+        PrintLine("No move to ponder");
+    else
+        std::printf("Bad move to ponder %s\n", expected);
+    std::fflush(stdout);
+}
+
+// After a hit the move follows the pondering lines directly, with no empty
+// line before it.
+void XboardPonderMoveChosen(int32_t move) {
+    char text[MoveTextSize];
+    MoveToText(text, move);
+    std::printf("move %s\n", text);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 FrontEnd frontEnd = {
-    XboardThinkingStarts, XboardBestLine, XboardMoveChosen,       XboardSearchSummary,
-    XboardGameEnded,      XboardRefused,  XboardPonderInputStops,
+    XboardThinkingStarts, XboardBestLine,      XboardMoveChosen,       XboardSearchSummary,
+    XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
+    XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
 };

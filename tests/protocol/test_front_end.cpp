@@ -6,10 +6,12 @@
 #include <string>
 
 #include "control/control_state.h"
+#include "control/ponder.h"
 #include "position/gamerecord.h"
 #include "position/notation.h"
 #include "position/setup.h"
 #include "protocol/front_end.h"
+#include "search/ordering.h"
 #include "search/root_search.h"
 #include "support/test_position_setup.h"
 
@@ -32,12 +34,20 @@ bool RecordPonderInputStops() {
     return true;
 }
 
+void RecordPonderStarts() { events += "pondering;"; }
+void RecordPonderRefused(const char* expected) {
+    events += std::string("no ponder ") + (expected == nullptr ? "-" : expected) + ";";
+}
+void RecordPonderMoveChosen(int32_t move) { events += "ponder move " + std::to_string(move) + ";"; }
+void RecordPonderSummary() { events += "ponder summary;"; }
+
 class FrontEndRecord : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = frontEnd;
         frontEnd = {RecordThinkingStarts, RecordBestLine, RecordMoveChosen, RecordSearchSummary,
-                    RecordGameEnded,      RecordRefused,  RecordPonderInputStops};
+                    RecordGameEnded,      RecordRefused,  RecordPonderInputStops, RecordPonderStarts,
+                    RecordPonderRefused,  RecordPonderMoveChosen, RecordPonderSummary};
         control = ControlState();
         InitForTests();
         events.clear();
@@ -63,6 +73,12 @@ TEST_F(FrontEndRecord, LowerLayersReportOnlyThroughIt) {
         {"undo with no moves", nullptr, [] { UndoLastMove(); }, "refused 3 ;"},
         {"bad set-up", nullptr, [] { SetupFromString("8/8/8/8/8/8/8/8 w - -"); }, "refused 0 "},
         {"thinking line", nullptr, [] { PrintThinkingLine(-42, 5); }, "line -42 5;"},
+        {"nothing to ponder on", nullptr,
+         [] {
+             PrincipalVariation[1] = 0;
+             Ponder();
+         },
+         "pondering;no ponder -;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

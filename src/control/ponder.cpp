@@ -1,0 +1,75 @@
+// Pondering: the expected reply is played on the board and in the game
+// record, the engine's answer is searched while the opponent thinks, and the
+// opponent's real move either confirms the guess or undoes it.
+#include "control/ponder.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "position/gamerecord.h"
+#include "position/notation.h"
+#include "protocol/front_end.h"
+#include "search/ordering.h"
+#include "search/root_search.h"
+
+namespace {
+
+// The words an interface sends are lower case; the expected move is kept in
+// the same form so that the arriving words can be compared with it as they are.
+void SetExpectedMoveText(Move move) {
+    MoveToText(control.ponderMoveText, move);
+    char& promotion = control.ponderMoveText[4];
+    if (promotion != 0) promotion = static_cast<char>(std::tolower(static_cast<unsigned char>(promotion)));
+}
+
+}  // namespace
+
+Move PonderSearch() {
+    control.ponderSearch = true;
+    control.pendingInput[0] = 0;
+    AllocateTime();  // pondering time counts toward the engine's move
+    const Move answer = sideToMove == 0 ? SearchRootWhite() : SearchRootBlack();
+    control.ponderSearch = false;
+    control.pondering = false;
+    return answer;
+}
+
+bool Ponder() {
+    if (control.gameResult != 3) return false;
+    frontEnd.ponderStarts();
+
+    const Move expected = PrincipalVariation[1];
+    if (FromSquareOf(expected) == 0) {
+        frontEnd.ponderRefused(nullptr);
+        return false;
+    }
+    control.pondering = true;
+    SetExpectedMoveText(expected);
+    // TryUserMove also refuses (and takes back) an expected move after which
+    // the game would be over.
+    if (TryUserMove(control.ponderMoveText) == 0) {
+        frontEnd.ponderRefused(control.ponderMoveText);
+        control.pondering = false;
+        return false;
+    }
+
+    const Move answer = PonderSearch();
+
+    // A miss: another word, or none because the search ended by itself. The
+    // word stays in pendingInput for the command loop.
+    if (std::strcmp(control.pendingInput, control.ponderMoveText) != 0) {
+        UndoLastMove();
+        control.engineSide = sideToMove == 0 ? 1 : 0;
+        return false;
+    }
+
+    // A hit: the ponder search was the search for this move.
+    MoveToText(control.ponderMoveText, answer);
+    frontEnd.ponderMoveChosen(answer);
+    TryUserMove(control.ponderMoveText);
+    control.pendingInput[0] = 0;
+    frontEnd.ponderSummary();
+    return true;
+}
