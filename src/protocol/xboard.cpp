@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control/bench.h"
 #include "control/control_state.h"
 #include "control/input_poll.h"
 #include "control/ponder.h"
+#include "control/test_suite.h"
 #include "control/think.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
@@ -261,6 +263,8 @@ bool CommandStep(char* word) {
         ListBookMoves();
     } else if (std::strcmp(word, "swap") == 0) {
         ListCaptures();
+    } else if (std::strcmp(word, "bench") == 0) {
+        RunBenchmark(BenchCentisecondsPerPosition);
     } else if (std::strcmp(word, "new") == 0) {
         control.computerOpponent = false;
         PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
@@ -335,6 +339,10 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "score") == 0) {
         std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
         std::fflush(stdout);
+    } else if (std::strcmp(word, "test") == 0) {
+        char fileName[WordSize];
+        ReadWord(fileName, sizeof fileName);
+        RunTestSuite(fileName);
     } else if (std::strcmp(word, "printbook") == 0 || std::strcmp(word, "import") == 0 ||
                std::strcmp(word, "convert") == 0) {
         PrintLine("Not implemented");

@@ -1,0 +1,80 @@
+// The "bench" command: three positions of different character, each searched
+// for a fixed time, and the search speed of each.
+#include "control/bench.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "knowledge/config.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/quiesce.h"
+#include "search/root_search.h"
+#include "search/tree_search.h"
+
+const BenchEntry BenchPositions[BenchPositionCount] = {
+    {"Positional - ", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},
+    {"Tactical   - ", "rnbqkb1r/pppp1ppp/3n4/8/2BQ4/5N2/PPP2PPP/RNB1K2R w KQkq -"},
+    {"Endgame    - ", "8/3k4/4R3/1p1r1p2/p4P2/P1K1P3/1P6/8 w - -"},
+};
+
+namespace {
+
+// While the benchmark runs both books look empty, so that every position is
+// searched rather than answered from a book.
+struct BookSizes {
+    int32_t main;
+    int32_t style;
+};
+
+BookSizes HideBooks() {
+    const BookSizes saved{control.mainBookSize, control.styleBookSize};
+    control.mainBookSize = 0;
+    control.styleBookSize = 0;
+    return saved;
+}
+
+void RestoreBooks(const BookSizes& saved) {
+    control.mainBookSize = saved.main;
+    control.styleBookSize = saved.style;
+}
+
+}  // namespace
+
+int64_t KiloNodesPerSecond(uint64_t nodes, int32_t elapsedCentiseconds) {
+    if (elapsedCentiseconds <= 0) return 0;
+    const int64_t perSecond =
+        static_cast<int64_t>(static_cast<double>(nodes) * 100.0 / static_cast<double>(elapsedCentiseconds));
+    return perSecond / 1000 + (perSecond % 1000 >= 500 ? 1 : 0);
+}
+
+void BenchPosition(const char* position) {
+    control.fixedTime = true;
+    SetupFromString(position);
+    ResetSearchTables();
+    AllocateTime();
+    if (sideToMove == 0)
+        SearchRootWhite();
+    else
+        SearchRootBlack();
+    const uint64_t nodes = static_cast<uint64_t>(searchNodes) + static_cast<uint64_t>(quiescenceNodes);
+    std::printf("%" PRId64 " kNodes / sec\n", KiloNodesPerSecond(nodes, ElapsedCentiseconds()));
+    std::fflush(stdout);
+    control.fixedTime = false;
+}
+
+void RunBenchmark(int32_t centisecondsPerPosition) {
+    const BookSizes books = HideBooks();
+    control.postThinking = false;
+    control.timeLeft = centisecondsPerPosition;
+    for (const BenchEntry& entry : BenchPositions) {
+        std::fputs(entry.label, stdout);
+        std::fflush(stdout);
+        BenchPosition(entry.position);
+    }
+    NewGame();
+    RestoreBooks(books);
+    control.postThinking = true;
+}

@@ -1,0 +1,72 @@
+// The "test" command: every line of a position file set up, shown and
+// evaluated in turn, with set-ups that ignore standard input.
+#include "control/test_suite.h"
+
+#include <cstdio>
+
+#include "knowledge/config.h"
+#include "control/control_state.h"
+#include "eval/evaluate.h"
+#include "position/position.h"
+#include "position/setup.h"
+
+namespace {
+
+// Reads one line of at most TestLineLength characters into line (the rest of
+// a longer line is read and dropped, so it never becomes a line of its own).
+// A line end may be "\n" or "\r\n". Returns false at the end of the file when
+// nothing was read; sets empty when the line had no characters at all.
+bool ReadTestLine(std::FILE* file, char (&line)[TestLineLength + 1], bool& empty) {
+    int length = 0;
+    int count = 0;  // characters on the line, including dropped ones
+    int c;
+    while ((c = std::getc(file)) != EOF && c != '\n') {
+        ++count;
+        if (length < TestLineLength) line[length++] = static_cast<char>(c);
+    }
+    if (c == EOF && count == 0) return false;
+    if (length > 0 && line[length - 1] == '\r' && count == length) {
+        --length;
+        --count;
+    }
+    line[length] = 0;
+    empty = count == 0;
+    return true;
+}
+
+// The castling rights the evaluation reads, as the root search would set them.
+void SetRootCastlingRights() {
+    rootCastlingRightsWhite = (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0);
+    rootCastlingRightsBlack = (blackKingsideBlock == 0) + (blackQueensideBlock == 0);
+}
+
+}  // namespace
+
+void RunTestSuite(const char* fileName) {
+    std::FILE* tests = std::fopen(fileName, "rb");
+    std::FILE* log = std::fopen("TestSuite.log", "w");
+    std::FILE* errors = std::fopen("err.epd", "a");
+    control.fixedTime = true;
+
+    std::printf("Testing from %s\n", fileName);
+    std::printf("Current result 0 of 0\r");
+    std::fflush(stdout);
+
+    char line[TestLineLength + 1];
+    bool empty = false;
+    while (tests != nullptr && ReadTestLine(tests, line, empty) && !empty) {
+        SetupFromString(line);
+        ResetSearchTables();
+        SetRootCastlingRights();
+        DisplayBoard();
+        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
+        std::fflush(stdout);
+    }
+
+    control.fixedTime = false;
+    std::printf("\n");
+    std::fflush(stdout);
+    if (tests != nullptr) std::fclose(tests);
+    if (log != nullptr) std::fclose(log);
+    if (errors != nullptr) std::fclose(errors);
+}
