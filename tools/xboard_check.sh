@@ -7,6 +7,10 @@
 #
 #   tools/xboard_check.sh ENGINE [OUTPUT_DIR] [GAMES] [MINUTES] [OPPONENT]
 #
+# Environment: PONDER=1 lets both engines think on the opponent's time
+# (xboard's -ponder) and then counts Tarnsel's ponder hits and misses in the
+# log; ENGINE_CPU and OPPONENT_CPU bind each engine to a processor of its own.
+#
 # Needs xboard, xvfb and imagemagick (apt-get install -y xboard xvfb imagemagick).
 set -u
 engine=$(readlink -f "${1:?usage: $0 ENGINE [OUTPUT_DIR] [GAMES] [MINUTES] [OPPONENT]}")
@@ -18,6 +22,13 @@ xboard=$(command -v xboard || echo /usr/games/xboard)
 for program in "$xboard" Xvfb; do
     command -v "$program" >/dev/null || { echo "not installed: $program"; exit 77; }
 done
+
+ponder_flag=-xponder
+[ "${PONDER:-0}" = 1 ] && ponder_flag=-ponder
+first=$engine
+second=$opponent
+if [ -n "${ENGINE_CPU:-}" ]; then first="taskset -c $ENGINE_CPU $engine"; fi
+if [ -n "${OPPONENT_CPU:-}" ]; then second="taskset -c $OPPONENT_CPU $opponent"; fi
 
 mkdir -p "$out/engine" "$out/opponent" "$out/home"
 rm -f "$out/games.pgn" "$out/debug.txt"
@@ -31,8 +42,8 @@ trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
 sleep 1
 
 DISPLAY=$display HOME="$out/home" timeout $((games * minutes * 150 + 60)) "$xboard" \
-    -fcp "$engine" -fd "$out/engine" -scp "$opponent" -sd "$out/opponent" \
-    -tc "$minutes" -inc 0 -mg "$games" -xexit -xponder -saveSettingsOnExit false \
+    -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" \
+    -tc "$minutes" -inc 0 -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
     -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
 xboard_pid=$!
 # A picture of the board half way through the first game.
@@ -45,5 +56,16 @@ grep -v -e '^ALSA lib' -e '^aplay:' "$out/xboard.out"
 if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
     echo "xboard check FAILED (exit status $status); see $out/debug.txt"
     exit 1
+fi
+if [ "${PONDER:-0}" = 1 ]; then
+    # What the engine told xboard while pondering (xboard logs it as "N <first" lines).
+    hits=$(grep -c '<first : Continue pondering' "$out/debug.txt")
+    misses=$(grep -c '<first : Abort pondering' "$out/debug.txt")
+    rounds=$(grep -c '<first : Pondering \.\.\.' "$out/debug.txt")
+    echo "pondering: $rounds rounds, $hits hits, $misses misses"
+    if [ "$rounds" -eq 0 ]; then
+        echo "xboard check FAILED: the engine never pondered"
+        exit 1
+    fi
 fi
 echo "xboard check passed: games in $out/games.pgn"
