@@ -52,7 +52,7 @@ command -v import >/dev/null && DISPLAY=$display import -window root "$out/board
 wait "$xboard_pid"
 status=$?
 
-grep -v -e '^ALSA lib' -e '^aplay:' "$out/xboard.out"
+grep -v -e '^ALSA lib' -e 'aplay:' "$out/xboard.out"
 if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
     echo "xboard check FAILED (exit status $status); see $out/debug.txt"
     exit 1
