@@ -7,6 +7,7 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
+#include "knowledge/book.h"
 #include "knowledge/config.h"
 #include "position/position.h"
 #include "position/setup.h"
@@ -22,23 +23,24 @@ const BenchEntry BenchPositions[BenchPositionCount] = {
 
 namespace {
 
-// While the benchmark runs both books look empty, so that every position is
-// searched rather than answered from a book.
+// While the benchmark runs both books look empty (a record area of one
+// byte holds no record), so that every position is searched rather than
+// answered from a book.
 struct BookSizes {
-    int32_t main;
-    int32_t style;
+    uint32_t main;
+    uint32_t style;
 };
 
-BookSizes HideBooks() {
-    const BookSizes saved{control.mainBookSize, control.styleBookSize};
-    control.mainBookSize = 0;
-    control.styleBookSize = 0;
+BookSizes SwitchBooksOff() {
+    const BookSizes saved{mainBook.recordBytes, styleBook.recordBytes};
+    mainBook.recordBytes = 1;
+    styleBook.recordBytes = 1;
     return saved;
 }
 
 void RestoreBooks(const BookSizes& saved) {
-    control.mainBookSize = saved.main;
-    control.styleBookSize = saved.style;
+    mainBook.recordBytes = saved.main;
+    styleBook.recordBytes = saved.style;
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void BenchPosition(const char* position) {
 }
 
 void RunBenchmark(int32_t centisecondsPerPosition) {
-    const BookSizes books = HideBooks();
+    const BookSizes books = SwitchBooksOff();
     control.postThinking = false;
     control.timeLeft = centisecondsPerPosition;
     for (const BenchEntry& entry : BenchPositions) {

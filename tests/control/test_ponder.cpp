@@ -22,8 +22,8 @@
 #include "position/notation.h"
 #include "position/setup.h"
 #include "search/ordering.h"
+#include "search/search_fixture.h"
 #include "support/engine_process.h"
-#include "test_search_fixture.h"
 
 namespace {
 

@@ -16,13 +16,14 @@
 #include "control/bench.h"
 #include "control/control_state.h"
 #include "control/test_suite.h"
+#include "knowledge/book.h"
+#include "knowledge/config.h"
 #include "platform/clock.h"
+#include "position/position.h"
 #include "position/setup.h"
 #include "search/root_search.h"
-#include "support/engine_process.h"
-#include "knowledge/config.h"
-#include "position/position.h"
 #include "search/transposition.h"
+#include "support/book_files.h"
 #include "support/test_position_setup.h"
 
 namespace {
@@ -232,27 +233,42 @@ TEST_F(SuiteAndBench, BenchPositionSearchesForTheGivenTimeAndPrintsOnlyItsSpeed)
     EXPECT_FALSE(control.fixedTime);
 }
 
-TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsAndLeavesANewGame) {
+TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsWithTheBooksOffAndLeavesANewGame) {
+    // Books that know the first two positions: with them on, the first would
+    // be answered from the book (candidate lines, no search).
+    SetupFromString(InitialPositionFen);
+    const std::string book = BookFileBytes({RecordAfterMove("e2e4", StylePlayable, 100),
+                                            RecordAfterMove("d2d4", StylePlayable, 50)});
+    ASSERT_TRUE(WriteFileBytes("Tarnsel.book", book));
+    ASSERT_TRUE(WriteFileBytes("TSstyle.book", book));
+    testing::internal::CaptureStdout();
+    LoadBook("Tarnsel.book", mainBook);
+    LoadBook("TSstyle.book", styleBook);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mainBook.recordBytes, 80u);
+
     control.postThinking = false;
     control.engineSide = 2;
     control.timeLeft = 123456;
-    control.mainBookSize = 17;
-    control.styleBookSize = 5;
-    epdBestMoveCount = 0;
     testing::internal::CaptureStdout();
     RunBenchmark(20);
     const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::string after = Board();
+    EXPECT_EQ(mainBook.recordBytes, 80u);
+    EXPECT_EQ(styleBook.recordBytes, 80u);
+    std::fclose(mainBook.stream);
+    std::fclose(styleBook.stream);
+    mainBook = OpeningBook{};
+    styleBook = OpeningBook{};
+
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(FullMatch(lines[0], "Positional - [0-9]+ kNodes / sec")) << lines[0];
-    EXPECT_TRUE(FullMatch(lines[1], "Tactical   - [0-9]+ kNodes / sec")) << lines[1];
-    EXPECT_TRUE(FullMatch(lines[2], "Endgame    - [0-9]+ kNodes / sec")) << lines[2];
+    EXPECT_TRUE(FullMatch(lines[0], "Positional - [1-9][0-9]* kNodes / sec")) << lines[0];
+    EXPECT_TRUE(FullMatch(lines[1], "Tactical   - [1-9][0-9]* kNodes / sec")) << lines[1];
+    EXPECT_TRUE(FullMatch(lines[2], "Endgame    - [1-9][0-9]* kNodes / sec")) << lines[2];
     EXPECT_TRUE(control.postThinking);
     EXPECT_EQ(control.timeLeft, 20);
     EXPECT_EQ(control.engineSide, 1);
-    EXPECT_EQ(control.mainBookSize, 17);
-    EXPECT_EQ(control.styleBookSize, 5);
     EXPECT_FALSE(control.fixedTime);
-    const std::string after = Board();
     EXPECT_EQ(after, BoardOf(InitialPositionFen));
 }
 
