@@ -33,6 +33,7 @@ import math
 import os
 import queue
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -579,7 +580,7 @@ class Game:
             with open(os.path.join(folder, "Tarnsel.ini"), "w") as ini:
                 ini.write("BookLearn         FALSE\n")
                 ini.write(f"Hash              {self.args.hash}\n")
-            argv = [self.args.engine]
+            argv = shlex.split(self.args.launcher) + [self.args.engine]
             protocol = self.args.engine_protocol
         else:
             folder = tempfile.mkdtemp(prefix=f"tarnsel_{os.path.basename(self.args.opponent)}_")
@@ -824,6 +825,8 @@ def parse_cpus(text):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", required=True, help="the Tarnsel program")
+    parser.add_argument("--launcher", default="",
+                        help="command put before the engine, e.g. 'wine pipe_launcher.exe' for a Windows build")
     parser.add_argument("--engine-protocol", default="xboard", choices=("xboard", "uci"),
                         help="how Tarnsel is spoken to (default xboard)")
     parser.add_argument("--opponent", default="sjeng",

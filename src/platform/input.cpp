@@ -1,13 +1,10 @@
 #include "platform/input.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/standard_input.h"
 
 namespace {
 
@@ -35,16 +32,13 @@ bool FillBuffer() {
             tail = 1;
         }
     }
-    for (;;) {
-        ssize_t n = read(0, buffer + tail, sizeof buffer - static_cast<size_t>(tail));
-        if (n > 0) {
-            tail += static_cast<int>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        endOfInput = true;
-        return false;
+    const int n = ReadStandardInput(buffer + tail, static_cast<int>(sizeof buffer) - tail);
+    if (n > 0) {
+        tail += n;
+        return true;
     }
+    endOfInput = true;
+    return false;
 }
 
 // The input has ended while a word was wanted: end the program as "quit" does.
@@ -115,12 +109,11 @@ int UnreadInputWaiting() {
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;
     if (endOfInput) return 1;  // the next read ends the program; stop what is running
-    struct stat info;
-    if (fstat(0, &info) == 0 && S_ISREG(info.st_mode)) return 1;
-    struct pollfd watch = {0, POLLIN, 0};
-    if (poll(&watch, 1, 0) <= 0 || (watch.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return 0;
+    const StandardInputState state = PollStandardInput();
+    if (state == StandardInputState::Empty) return 0;
+    if (state == StandardInputState::CountsAsWaiting) return 1;
     // Bytes (or the end) are there: take them in, so that a lone line end is not
-    // mistaken for a command. read() does not block after poll() said readable.
+    // mistaken for a command. The read does not block now.
     if (!FillBuffer()) return 1;
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;

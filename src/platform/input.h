@@ -1,5 +1,5 @@
-// The engine's own reader of standard input: read(2) on descriptor 0 into a
-// private buffer. Nothing else in the program may read standard input (no
+// The engine's own reader of standard input: blocking reads of the operating
+// system's standard input (standard_input.h) into a private buffer. Nothing else in the program may read standard input (no
 // std::cin, no stdio), or bytes would be split between two buffers.
 //
 // End of input ends the program at once as "quit" does: standard output is
@@ -25,8 +25,10 @@ bool ReadNumber(int32_t& value);
 void ReadRestOfLine(char* buffer, int size);
 
 // Non-blocking: nonzero when our buffer holds unconsumed bytes other than
-// whitespace, when descriptor 0 has bytes waiting (pipe or terminal), or when
-// standard input is a regular file (which is always "waiting").
+// whitespace, when standard input has such bytes waiting, or when the
+// operating system's look says input counts as waiting without a safe read:
+// a regular file; on Windows a console with a key event, or a handle that is
+// neither console nor pipe (the failing pipe peek counts as input).
 int UnreadInputWaiting();
 
 // Tests only: forget everything buffered (and a seen end of input).

@@ -46,7 +46,13 @@ void RemoveTree(const std::string& dir) {
 
 std::string EngineProcess::DefaultEnginePath() { return TARNSEL_ENGINE_PATH; }
 
-EngineProcess::EngineProcess(const std::vector<File>& files, const std::string& enginePath) {
+EngineProcess::EngineProcess(const std::vector<File>& files, const std::string& enginePath)
+    : EngineProcess(files, std::vector<std::string>{enginePath}, false) {}
+
+EngineProcess::EngineProcess(const std::vector<File>& files, const std::vector<std::string>& command,
+                             bool windowsLineEnds)
+    : windowsLineEnds_(windowsLineEnds) {
+    if (command.empty()) return;
     signal(SIGPIPE, SIG_IGN);  // a dead engine must fail the test, not kill it
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/tarnsel_e2e_XXXXXX";
@@ -75,7 +81,10 @@ EngineProcess::EngineProcess(const std::vector<File>& files, const std::string& 
         close(in[1]);
         close(out[0]);
         close(out[1]);
-        execl(enginePath.c_str(), enginePath.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -127,6 +136,7 @@ bool EngineProcess::ReadLine(std::string& line, int timeoutMs) {
         if (end != std::string::npos) {
             line = pending_.substr(0, end);
             pending_.erase(0, end + 1);
+            if (windowsLineEnds_ && !line.empty() && line.back() == '\r') line.pop_back();
             return true;
         }
         if (outputEnded_ || fromEngine_ < 0) return false;
@@ -144,6 +154,7 @@ bool EngineProcess::ReadLine(std::string& line, int timeoutMs) {
             if (!pending_.empty()) {
                 line = pending_;
                 pending_.clear();
+                if (windowsLineEnds_ && line.back() == '\r') line.pop_back();
                 return true;
             }
             return false;

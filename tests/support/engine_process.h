@@ -32,6 +32,9 @@ public:
 
     // Starts the engine at once; started() tells whether that worked.
     explicit EngineProcess(const std::vector<File>& files = {}, const std::string& enginePath = DefaultEnginePath());
+    // Starts a program with arguments (say wine, a launcher and a Windows
+    // engine). With windowsLineEnds the "\r" before each line end is dropped.
+    EngineProcess(const std::vector<File>& files, const std::vector<std::string>& command, bool windowsLineEnds);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
@@ -76,6 +79,7 @@ private:
     int fromEngine_ = -1;
     int exitCode_ = -1;
     bool outputEnded_ = false;
+    bool windowsLineEnds_ = false;
     std::string pending_;  // output read but not yet split into lines
     std::string dir_;
 };

@@ -1,0 +1,61 @@
+# The Windows build beside the Linux one, and its tests under Wine.
+#
+# When mingw-w64 and Wine are installed, the Linux build cross-builds the
+# same sources into <build>/windows (tarnsel.exe, the tools, and the pipe
+# launcher that the tests put between Wine's Linux pipes and tarnsel.exe), and
+# CTest runs the Windows tests in a Wine prefix of the build's own.
+if(WIN32)
+  add_executable(pipe_launcher ${CMAKE_SOURCE_DIR}/tools/windows/pipe_launcher.cpp)
+  return()
+endif()
+
+option(TARNSEL_WINDOWS_TESTS "Cross-build tarnsel.exe with mingw-w64 and test it under Wine" ON)
+if(NOT TARNSEL_WINDOWS_TESTS OR NOT TARNSEL_TESTS)
+  return()
+endif()
+
+find_program(TARNSEL_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++)
+find_program(TARNSEL_WINE NAMES wine)
+find_program(TARNSEL_WINEBOOT NAMES wineboot)
+find_program(TARNSEL_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
+if(NOT TARNSEL_MINGW_CXX OR NOT TARNSEL_WINE OR NOT TARNSEL_WINEBOOT OR NOT TARNSEL_WINESERVER)
+  message(STATUS "Windows build and its tests under Wine: off (Debian: g++-mingw-w64-x86-64 wine wine64)")
+  return()
+endif()
+
+include(ExternalProject)
+set(TARNSEL_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
+ExternalProject_Add(windows_build
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${TARNSEL_WINDOWS_DIR}
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+             -DCMAKE_BUILD_TYPE=Release
+  BUILD_ALWAYS TRUE
+  INSTALL_COMMAND "")
+
+set(TARNSEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
+add_executable(test_windows_engine ${CMAKE_SOURCE_DIR}/tests/windows/test_windows_engine.cpp)
+target_link_libraries(test_windows_engine PRIVATE test_support GTest::gtest_main)
+target_compile_definitions(test_windows_engine PRIVATE
+  TARNSEL_WINDOWS_ENGINE="${TARNSEL_WINDOWS_DIR}/tarnsel.exe"
+  TARNSEL_WINDOWS_LAUNCHER="${TARNSEL_WINDOWS_DIR}/pipe_launcher.exe"
+  TARNSEL_WINE="${TARNSEL_WINE}"
+  TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
+add_dependencies(test_windows_engine tarnsel windows_build)
+gtest_discover_tests(test_windows_engine DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
+
+# A fresh prefix costs a few seconds once; a wine server kept running between
+# the tests (until a minute after the last Windows program, or the cleanup
+# below) makes each start of a Windows program cost milliseconds, not half a
+# second. The server and Wine's own services (started here by booting the
+# prefix once more) must not hold a test's output open, or CTest waits for
+# them to end.
+add_test(NAME WindowsEngine.WinePrefix
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TARNSEL_WINE_PREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+          sh -c "'${TARNSEL_WINEBOOT}' -i && '${TARNSEL_WINESERVER}' -k && exec </dev/null >/dev/null 2>&1 &&
+                 '${TARNSEL_WINESERVER}' -p60 && '${TARNSEL_WINEBOOT}'")
+set_tests_properties(WindowsEngine.WinePrefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 120)
+add_test(NAME WindowsEngine.WineServerStop
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TARNSEL_WINE_PREFIX} sh -c "'${TARNSEL_WINESERVER}' -k || true")
+set_tests_properties(WindowsEngine.WineServerStop PROPERTIES FIXTURES_CLEANUP wine_prefix)

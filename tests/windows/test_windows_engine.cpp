@@ -1,0 +1,189 @@
+// The Windows build (tarnsel.exe) under Wine, driven over the anonymous pipes
+// that the launcher makes with CreatePipe, as WinBoard and Arena drive it.
+// These tests prove the Windows side of the platform layer: the pipe poll
+// (a search runs to its time limit when nothing comes and stops when
+// something does), the blocking reads, the clock, and the text and binary
+// files; the chess itself is the Linux build's tests' business.
+//
+// The build names the programs (TARNSEL_WINDOWS_ENGINE, TARNSEL_WINDOWS_LAUNCHER,
+// TARNSEL_WINE) and a Wine prefix of its own (TARNSEL_WINE_PREFIX), which a
+// CTest fixture creates before these tests.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+// The command that starts the Windows engine under Wine behind the launcher.
+#define WINE_COMMAND "env WINEPREFIX=" TARNSEL_WINE_PREFIX " WINEDEBUG=-all " TARNSEL_WINE " " TARNSEL_WINDOWS_LAUNCHER
+
+std::vector<std::string> WindowsEngine() {
+    return {"env", "WINEPREFIX=" TARNSEL_WINE_PREFIX, "WINEDEBUG=-all", TARNSEL_WINE, TARNSEL_WINDOWS_LAUNCHER,
+            TARNSEL_WINDOWS_ENGINE};
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The number after a prefix in the first line that starts with it; -1 when none does.
+long NumberAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& line : lines)
+        if (StartsWith(line, prefix)) return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r') out += c;
+    return out;
+}
+
+// Start-up in an empty folder prints what the Linux build prints, and the
+// default settings file it writes holds the same lines (as Windows text).
+TEST(WindowsEngine, StartsUpAsTheLinuxBuildDoes) {
+    EngineProcess native;
+    EngineProcess windows({}, WindowsEngine(), true);
+    ASSERT_TRUE(windows.started());
+    bool found = false;
+    const std::vector<std::string> expected = native.WaitForLine("feature done=1", 10000, &found);
+    ASSERT_TRUE(found);
+    const std::vector<std::string> lines = windows.WaitForLine("feature done=1", 20000, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(lines, expected);
+    windows.Send("quit");
+    native.Send("quit");
+    EXPECT_EQ(windows.WaitExit(10000), 0);
+    EXPECT_EQ(native.WaitExit(5000), 0);
+
+    const std::string written = ReadFile(windows.workDir() + "/Tarnsel.ini");
+    EXPECT_NE(written.find("\r\n"), std::string::npos);
+    EXPECT_EQ(WithoutCarriageReturns(written), ReadFile(native.workDir() + "/Tarnsel.ini"));
+}
+
+// Positions set up from a text file in the working folder, counted by perft.
+TEST(WindowsEngine, PerftCountsOfPositionsSetUpFromAFile) {
+    struct Case {
+        int line;
+        int depth;
+        long nodes;
+    };
+    // Lines of the file below, with counts from the shared perft table.
+    const Case cases[] = {{1, 4, 197281}, {2, 3, 97862}, {3, 4, 43238}};
+    std::ifstream table(TARNSEL_SHARED_DIR "/perft.epd");
+    ASSERT_TRUE(table.good());
+    std::string file, line;
+    while (std::getline(table, line))
+        if (!line.empty() && line[0] != '#') file += line.substr(0, line.find(" ;")) + "\r\n";
+
+    EngineProcess engine(std::vector<EngineProcess::File>{{"perft.epd", file}}, WindowsEngine(), true);
+    ASSERT_TRUE(engine.WaitReady(20000));
+    for (const Case& c : cases) {
+        engine.Send("setup perft.epd " + std::to_string(c.line));
+        engine.Send("perft " + std::to_string(c.depth));
+        bool found = false;
+        const std::vector<std::string> lines =
+            engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Total nodes: "); }, 30000, &found);
+        ASSERT_TRUE(found) << "line " << c.line;
+        EXPECT_EQ(NumberAfter(lines, "Total nodes: "), c.nodes) << "line " << c.line;
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
+// Starts a search from the initial position with the given clock and returns
+// everything up to the elapsed-time line that follows the move.
+std::vector<std::string> SearchWithClock(EngineProcess& engine, int centiseconds, bool interrupt) {
+    engine.Send("post");
+    engine.Send("time " + std::to_string(centiseconds));
+    engine.Send("go");
+    std::vector<std::string> lines;
+    if (interrupt) {
+        // Once the search has begun to report, "?" asks for the move now.
+        bool thinking = false;
+        lines = engine.WaitForLine([](const std::string& l) { return !l.empty() && l[0] >= '1' && l[0] <= '9'; },
+                                   20000, &thinking);
+        EXPECT_TRUE(thinking);
+        engine.Send("?");
+    }
+    bool found = false;
+    const std::vector<std::string> rest =
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Time elapsed: "); }, 60000, &found);
+    EXPECT_TRUE(found);
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
+// Nothing arrives: the pipe poll must answer "no input", so the search runs
+// until its time is used instead of stopping at its first poll.
+TEST(WindowsEngine, UninterruptedSearchRunsToItsTimeLimit) {
+    EngineProcess engine({}, WindowsEngine(), true);
+    ASSERT_TRUE(engine.WaitReady(20000));
+    // 20 seconds on the clock: a target of 22 and a hard limit of 220 centiseconds.
+    const std::vector<std::string> lines = SearchWithClock(engine, 2000, false);
+    const long target = NumberAfter(lines, "time1 = ");
+    const long hard = NumberAfter(lines, "time3 = ");
+    const long elapsed = NumberAfter(lines, "Time elapsed: ");
+    ASSERT_EQ(target, 22);
+    EXPECT_GE(elapsed, target);
+    EXPECT_LE(elapsed, hard + 100);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
+// Input during the engine's own search stops it well before its target time,
+// and the command loop then reads that input.
+TEST(WindowsEngine, SearchStoppedByInput) {
+    EngineProcess engine({}, WindowsEngine(), true);
+    ASSERT_TRUE(engine.WaitReady(20000));
+    // 1000 seconds on the clock: a target of 15 seconds.
+    const std::vector<std::string> lines = SearchWithClock(engine, 100000, true);
+    const long target = NumberAfter(lines, "time1 = ");
+    const long elapsed = NumberAfter(lines, "Time elapsed: ");
+    ASSERT_EQ(target, 1507);
+    EXPECT_GE(elapsed, 0);
+    EXPECT_LT(elapsed, 500);
+    bool moved = false;
+    for (const std::string& line : lines) moved = moved || StartsWith(line, "move ");
+    EXPECT_TRUE(moved);
+    // The search stopped on "?", which the loop has now read: the engine answers at once.
+    engine.Send("display");
+    EXPECT_EQ(engine.ReadLines(8, 10000).size(), 8u);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
+// A short refereed game against Sjeng through the match tool, the Windows
+// engine behind the launcher: clocks, moves and the game's end over pipes.
+TEST(WindowsEngine, ShortGameAgainstSjeng) {
+    const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
+                                "/tools/match.py --skip-missing --opponent sjeng --games 1 --tc '0 0:06 0'"
+                                " --max-moves 25 --launcher '" WINE_COMMAND "' --engine " TARNSEL_WINDOWS_ENGINE " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
+}
+
+}  // namespace
