@@ -23,10 +23,19 @@ if command -v taskset >/dev/null 2>&1; then
 fi
 
 run_tarnsel() {
-    # Tarnsel prints "Total nodes: N<tab>time: S" (seconds).
+    # Tarnsel prints "Total nodes: N<tab>time: S" (seconds). Its input stays
+    # open until then: a word (or the end of input) during "perft" ends the count.
     rm -rf "$work/tarnsel" && mkdir "$work/tarnsel"
-    (cd "$work/tarnsel" && printf 'perft %s\nquit\n' "$depth" | "${pin[@]}" "$engine" | grep '^Total nodes:' || true) |
-        awk '{print $3, $5}'
+    (
+        cd "$work/tarnsel" || exit
+        coproc TARNSEL { "${pin[@]}" "$engine"; }
+        printf 'perft %s\n' "$depth" >&"${TARNSEL[1]}"
+        while IFS= read -r line <&"${TARNSEL[0]}"; do
+            case $line in "Total nodes:"*) echo "$line"; break ;; esac
+        done
+        printf 'quit\n' >&"${TARNSEL[1]}" 2>/dev/null
+        wait "$TARNSEL_PID"
+    ) | awk '{print $3, $5}'
 }
 
 run_sjeng() {

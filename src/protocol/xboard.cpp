@@ -136,8 +136,14 @@ void RunPerft() {
     if (depth < 1) return;
     perftNodes = 0;
     AllocateTime();
+    // Deep counts run for minutes: a word (or the end of input) ends the
+    // count, which is then not reported, and the loop reads the word.
+    perftInterruptible = true;
+    perftInterrupted = false;
     if (sideToMove == 0) PerftWhite(depth, epSquare, sideInCheck);
     else PerftBlack(depth, epSquare, sideInCheck);
+    perftInterruptible = false;
+    if (perftInterrupted) return;
     std::printf("Total nodes: %" PRIu64 "\ttime: %g\n", perftNodes, ElapsedCentiseconds() * 0.01);
     std::fflush(stdout);
 }

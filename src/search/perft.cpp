@@ -1,12 +1,30 @@
 #include "search/perft.h"
 
+#include "control/input_poll.h"
 #include "position/makemove.h"
 #include "position/makemove_paths.h"
 #include "position/movegen.h"
 
 uint64_t perftNodes;
+bool perftInterruptible = false;
+bool perftInterrupted = false;
 
 namespace {
+
+// Calls of Perft between two looks at the input: a look costs a system call,
+// and 1024 calls (some millions of leaves at depth 7) take a few hundredths
+// of a second.
+constexpr uint32_t InputPollMask = 0x3FF;
+uint32_t perftCalls = 0;
+
+// True when the count must stop: input (or the end of it) has arrived while
+// the command loop's count runs. Once set, every call returns at once.
+inline bool MustStopCount() {
+    if (perftInterrupted) return true;
+    if (!perftInterruptible || (++perftCalls & InputPollMask) != 0) return false;
+    perftInterrupted = InputAvailable() != 0;
+    return perftInterrupted;
+}
 
 // The make and unmake routines a count uses: the slots' contents, called
 // directly (and so inlined) when they are the Full or the Plain family, or
@@ -43,6 +61,7 @@ void Perft(int depth, int epSquare, int inCheck) {
     constexpr auto GivesCheck = Side == 0 ? GivesCheckWhite : GivesCheckBlack;
     constexpr auto ReplyGivesCheck = Side == 0 ? GivesCheckBlack : GivesCheckWhite;
 
+    if (MustStopCount()) return;
     MoveEntry moves[MaxMovesPerList];
     MoveEntry replies[MaxMovesPerList];
     uint64_t leaves = 0;
@@ -75,15 +94,18 @@ void Perft(int depth, int epSquare, int inCheck) {
                 Perft<Side, R>(depth - 2, IsDoublePush(reply) ? FromSquareOf(reply) - OwnPassed : 0,
                                ReplyGivesCheck(reply));
                 UnmakeReply(reply);
+                if (perftInterrupted) break;
             }
         }
         Unmake(move);
+        if (perftInterrupted) return;
     }
     perftNodes += leaves;
 }
 
 template <int Side>
 void PerftFromSlots(int depth, int epSquare, int inCheck) {
+    perftCalls = 0;  // a small count never looks at the input
     if (MakeWhite == MakeWhiteFull && UnmakeWhite == UnmakeWhiteFull && MakeBlack == MakeBlackFull &&
         UnmakeBlack == UnmakeBlackFull)
         Perft<Side, DirectRoutines<true>>(depth, epSquare, inCheck);

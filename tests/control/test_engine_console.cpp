@@ -357,6 +357,41 @@ TEST(Engine, LevelIncrementInDecimalSeconds) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// A deep "perft" runs for a minute or more: a word arriving meanwhile ends it
+// promptly (no count is reported) and is then carried out; so does the end of
+// input. A count left alone is exact.
+TEST(Engine, PerftEndsOnInputAndCountsExactlyOtherwise) {
+    {
+        EngineProcess engine;
+        ASSERT_TRUE(engine.WaitReady());
+        engine.Send("perft 7");
+        EXPECT_EQ(engine.ReadLines(3, 5000).size(), 3u);  // the time lines
+        engine.ReadUntilQuiet(300);
+        const auto sent = std::chrono::steady_clock::now();
+        engine.Send("display");
+        bool found = false;
+        std::vector<std::string> lines = engine.WaitForLine(InitialBoard.back(), 5000, &found);
+        ASSERT_TRUE(found) << "perft went on after the input";
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+        EXPECT_EQ(LastBoard(lines), InitialBoard);
+        for (const std::string& l : lines) EXPECT_EQ(l.rfind("Total nodes", 0), std::string::npos) << l;
+        engine.Send("perft 4");
+        lines = engine.ReadLines(4, 20000);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[3].rfind("Total nodes: 197281\ttime: ", 0), 0u) << lines[3];
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
+    {
+        EngineProcess engine;
+        ASSERT_TRUE(engine.WaitReady());
+        engine.Send("perft 7");
+        engine.ReadLines(3, 5000);
+        engine.CloseInput();
+        EXPECT_EQ(engine.WaitExit(3000), 0) << "perft went on after the end of input";
+    }
+}
+
 TEST(Engine, WhiteAndBlackHandTheMoveOver) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"check.epd", "4k3/8/8/8/8/8/4R3/4K3 b - -\n"}});
     ASSERT_TRUE(engine.WaitReady());
