@@ -23,7 +23,12 @@ int InputAvailable() {
 
 bool CheckInput() {
     if (!control.fixedTime && control.interruptAllowed && Poll() != 0) {
-        // The engine's own search or analysis: stop, the loop reads the input.
+        // Analysis answers the interface's status requests and goes on.
+        if (control.analyzeMode && !control.pondering) {
+            if (frontEnd.analysisInputStops()) return true;
+            return TimeLimitReached(true);
+        }
+        // The engine's own search: stop, the loop reads the input.
         if (!control.pondering) return true;
 
         // Pondering: what the interface sent decides.

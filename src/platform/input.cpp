@@ -53,6 +53,14 @@ int PeekByte() {
     return static_cast<unsigned char>(buffer[head]);
 }
 
+// The byte offset places after the next one, reading on as needed; -1 at the
+// end of input. Only small offsets: the buffer never fills up on the way.
+int PeekByteAt(int offset) {
+    while (head + offset >= tail)
+        if (!FillBuffer()) return -1;
+    return static_cast<unsigned char>(buffer[head + offset]);
+}
+
 }  // namespace
 
 bool ReadWord(char* word, int size) {
@@ -91,6 +99,18 @@ bool ReadNumber(int32_t& value) {
     }
     if (!negative && magnitude > 2147483647LL) return false;
     value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool TakeWordIf(const char* word) {
+    int c;
+    while ((c = PeekByte()) != -1 && IsBlank(static_cast<char>(c))) ++head;
+    const int length = static_cast<int>(std::strlen(word));
+    for (int k = 0; k < length; ++k)
+        if (PeekByteAt(k) != static_cast<unsigned char>(word[k])) return false;
+    c = PeekByteAt(length);
+    if (c != -1 && !IsBlank(static_cast<char>(c))) return false;
+    head += length;
     return true;
 }
 

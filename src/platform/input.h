@@ -20,6 +20,11 @@ bool ReadWord(char* buffer, int size);
 // the result is false; nothing is left behind to trip the next read.
 bool ReadNumber(int32_t& value);
 
+// Skips whitespace; when the next word is exactly word, consumes it and
+// returns true, otherwise leaves it unread and returns false. Blocks only
+// until the word has ended (a word that has begun to arrive).
+bool TakeWordIf(const char* word);
+
 // Reads the rest of the current line, up to and including its line end, and
 // keeps at most size - 1 characters of it in buffer (without the line end).
 void ReadRestOfLine(char* buffer, int size);

@@ -44,6 +44,9 @@ struct FrontEnd {
     void (*ponderRefused)(const char* expected);
     void (*ponderMoveChosen)(int32_t move);
     void (*ponderSummary)();
+    // Input arrived while analysing: answers status requests and returns
+    // true when another word waits, which ends the analysis search.
+    bool (*analysisInputStops)();
 };
 
 extern FrontEnd frontEnd;

@@ -288,6 +288,8 @@ bool CommandStep(char* word) {
         control.analyzeMode = true;
     } else if (std::strcmp(word, "exit") == 0) {
         control.analyzeMode = false;
+    } else if (std::strcmp(word, ".") == 0 && control.analyzeMode) {
+        PrintAnalysisStatus();  // the analysis search had ended by itself
     } else if (std::strcmp(word, "undo") == 0) {
         UndoLastMove();
     } else if (std::strcmp(word, "remove") == 0) {

@@ -11,6 +11,7 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "protocol/front_end.h"
+#include "protocol/xboard.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
@@ -159,10 +160,31 @@ void XboardPonderMoveChosen(int32_t move) {
     std::fflush(stdout);
 }
 
+// While analysing, each "." is answered with the status line and the search
+// goes on; any other word stops it and is left for the command loop.
+bool XboardAnalysisInputStops() {
+    while (TakeWordIf(".")) {
+        PrintAnalysisStatus();
+        if (UnreadInputWaiting() == 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void PrintAnalysisStatus() {
+    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+    char text[MoveTextSize];
+    MoveToText(text, plyMoves[0]);
+    const int left = rootMoveCount > rootMoveNumber ? rootMoveCount - rootMoveNumber : 0;
+    std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(ElapsedCentiseconds()), nodes, rootDepth, left,
+                rootMoveCount, text);
+    std::fflush(stdout);
+}
 
 FrontEnd frontEnd = {
     XboardThinkingStarts, XboardBestLine,      XboardMoveChosen,       XboardSearchSummary,
     XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
     XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
+    XboardAnalysisInputStops,
 };

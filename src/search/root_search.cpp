@@ -26,6 +26,8 @@ Score rootScore = 0;
 int rootDepth = 0;
 Score lastIterationScore = 0;
 int stableIterations = 0;
+int rootMoveNumber = 0;
+int rootMoveCount = 0;
 bool rootFailingLow = false;
 int ExtraPlySearch = 3;
 int searchDepthLimit = 0;
@@ -174,6 +176,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     // The window's edge below which (for the side to move) the move fails
     // low, and the edge beyond which it fails high.
     const Score lowEdge = c - T::Sign * AspirationWidth, highEdge = c + T::Sign * AspirationWidth;
+    rootMoveNumber = 1;
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
     if (searchAborted) return m;
     rootScore = SideView<Side>(v);
@@ -232,6 +235,7 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
     const int n = i + 1;
     for (int k = 1; k < count; ++k) {
         const MoveEntry s = list[k];
+        rootMoveNumber = k + 1;
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
         if (searchAborted) return list[0].move;
         if (control.fixedTime && TargetTimeUsed()) return list[0].move;
@@ -281,6 +285,8 @@ Move SearchRoot() {
     MoveEntry* end = ListRootMoves<Side>(list);
     end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
+    rootMoveCount = count;
+    rootMoveNumber = 0;
     if (count == 0) return NoRootMove();
     if (count == 1) return PlayOnlyMove(list[0].move);
     // The root's endgame tablebase probe belongs here, once tables can be registered.

@@ -11,6 +11,10 @@ extern Score rootScore;           // side to move's view
 extern int rootDepth;             // nominal depth of the iteration in progress
 extern Score lastIterationScore;  // White's view; centre of the next window
 extern int stableIterations;
+// The root move being searched is number rootMoveNumber (from 1) of the
+// rootMoveCount moves of the iteration; it is plyMoves[0].
+extern int rootMoveNumber;
+extern int rootMoveCount;
 extern bool rootFailingLow;
 // Fixed-time stopping rule: stop once the expected best move has stayed best
 // this many iterations (configuration key ExtraPlySearch).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,54 @@ TEST(Engine, AnalyseModeSearchesUntilInputAndPlaysNothing) {
     ASSERT_TRUE(found);
     EXPECT_EQ(LastBoard(lines), InitialBoard);  // nothing was played
     for (const std::string& l : lines) EXPECT_NE(l.rfind("move ", 0), 0u) << l;
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// xboard polls an analysis with "." every few seconds: each is answered with
+// the status line during the search, which goes on deepening; any other word
+// still ends the analysis search and is carried out.
+TEST(Engine, AnalysisAnswersStatusRequestsWithoutStopping) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("analyze");
+    bool found = false;
+    engine.WaitForLine("Start analyzing", 5000, &found);
+    ASSERT_TRUE(found);
+    engine.ReadUntilQuiet(200);
+    std::vector<std::string> all;
+    for (int request = 0; request < 3; ++request) {
+        engine.Send(".");
+        std::vector<std::string> lines =
+            engine.WaitForLine([](const std::string& l) { return l.rfind("stat01: ", 0) == 0; }, 5000, &found);
+        ASSERT_TRUE(found);
+        all.insert(all.end(), lines.begin(), lines.end());
+        // time nodes ply mvleft mvtot mvname
+        std::istringstream status(lines.back().substr(8));
+        long time = -1, nodes = -1, ply = -1, left = -1, total = -1;
+        std::string move;
+        status >> time >> nodes >> ply >> left >> total >> move;
+        EXPECT_GE(time, 0) << lines.back();
+        EXPECT_GT(nodes, 0) << lines.back();
+        EXPECT_GE(ply, 1) << lines.back();
+        EXPECT_EQ(total, 20) << lines.back();
+        EXPECT_TRUE(left >= 0 && left < 20) << lines.back();
+        EXPECT_EQ(move.size(), 4u) << lines.back();
+        std::vector<std::string> more = engine.ReadUntilQuiet(200);
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    for (const std::string& l : all) {
+        EXPECT_NE(l, "Start analyzing") << "the analysis was restarted";
+        EXPECT_EQ(l.find("unknown command"), std::string::npos) << l;
+    }
+    engine.Send("e2e4");
+    std::vector<std::string> lines = engine.WaitForLine("Start analyzing", 5000, &found);
+    ASSERT_TRUE(found) << "a move did not end the analysis search";
+    engine.Send("exit");
+    engine.Send("display");
+    lines = engine.WaitForLine("\t\tR N B Q K B N R ", 10000, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(lines[lines.size() - 4], "\t\t. . . . P . . . ");
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }

@@ -74,6 +74,19 @@ TEST_F(InputPipe, NulBytesStayInTheWordAsBackslashZero) {
     EXPECT_EQ(Word(), "more");
 }
 
+// Only the whole word is taken; anything else stays for the next read.
+TEST_F(InputPipe, TakeWordIfTakesOnlyThatWholeWord) {
+    Feed(" . .x\n.. .");
+    EXPECT_TRUE(TakeWordIf("."));
+    EXPECT_FALSE(TakeWordIf("."));
+    EXPECT_EQ(Word(), ".x");
+    EXPECT_FALSE(TakeWordIf("."));
+    EXPECT_EQ(Word(), "..");
+    close(writeEnd);  // the last word ends at the end of input
+    writeEnd = -1;
+    EXPECT_TRUE(TakeWordIf("."));
+}
+
 struct NumberCase {
     const char* text;
     bool ok;

@@ -33,6 +33,10 @@ bool RecordPonderInputStops() {
     events += "ponder;";
     return true;
 }
+bool RecordAnalysisInputStops() {
+    events += "analysis;";
+    return true;
+}
 
 void RecordPonderStarts() { events += "pondering;"; }
 void RecordPonderRefused(const char* expected) {
@@ -47,7 +51,7 @@ protected:
         saved = frontEnd;
         frontEnd = {RecordThinkingStarts, RecordBestLine, RecordMoveChosen, RecordSearchSummary,
                     RecordGameEnded,      RecordRefused,  RecordPonderInputStops, RecordPonderStarts,
-                    RecordPonderRefused,  RecordPonderMoveChosen, RecordPonderSummary};
+                    RecordPonderRefused,  RecordPonderMoveChosen, RecordPonderSummary,  RecordAnalysisInputStops};
         control = ControlState();
         InitForTests();
         events.clear();
