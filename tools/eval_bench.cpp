@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     for (const Snapshot& s : positions) {
         Restore(s);
         if (pawnTable[pawnKey & (PawnTableEntries - 1)].storedPawnKey == pawnKey) ++hits;
-        checksum += Evaluate(s.side, -32767, 32767);
+        checksum += Evaluate(s.side, -MateScore, MateScore);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     for (int p = 0; p < passes; ++p)
         for (const Snapshot& s : positions) {
             Restore(s);
-            sum += Evaluate(s.side, -32767, 32767);
+            sum += Evaluate(s.side, -MateScore, MateScore);
         }
     t1 = Clock::now();
     const double hitTime = Seconds(t0, t1);
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
             // key; spoil it so that the call cannot hit.
             PawnEntry& e = pawnTable[pawnKey & (PawnTableEntries - 1)];
             if (e.storedPawnKey == pawnKey) e.storedPawnKey ^= 1;
-            sumMiss += Evaluate(s.side, -32767, 32767);
+            sumMiss += Evaluate(s.side, -MateScore, MateScore);
         }
     t1 = Clock::now();
     const double missTime = Seconds(t0, t1);

@@ -30,10 +30,7 @@ void StartUp() {
 uint64_t Count(int depth) {
     SelectMakeRoutines();
     perftNodes = 0;
-    if (sideToMove == 0)
-        PerftWhite(depth, epSquare, sideInCheck);
-    else
-        PerftBlack(depth, epSquare, sideInCheck);
+    ForSideToMove(PerftWhite, PerftBlack)(depth, epSquare, sideInCheck);
     return perftNodes;
 }
 

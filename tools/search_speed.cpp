@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
         SetupFromString(SignaturePositions[k]);
         ResetSearchTables();
         AllocateTime();
-        if (sideToMove == 0) SearchRootWhite();
-        else SearchRootBlack();
+        ForSideToMove(SearchRootWhite, SearchRootBlack)();
         const int32_t elapsed = ElapsedCentiseconds();
         const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
         totalNodes += nodes;

@@ -58,10 +58,7 @@ inline uint64_t SignatureNodes(int position, int depth) {
     // the tree: the signature measures the search alone.
     const int32_t savedMisses = bookMisses;
     bookMisses = BookMissLimit;
-    if (sideToMove == 0)
-        SearchRootWhite();
-    else
-        SearchRootBlack();
+    ForSideToMove(SearchRootWhite, SearchRootBlack)();
     bookMisses = savedMisses;
     searchDepthLimit = savedDepthLimit;
     control = savedControl;

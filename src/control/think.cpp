@@ -18,9 +18,9 @@ void ThinkAndMove() {
     AllocateTime();
     SelectMakeRoutines();
     SaveUndoState();
-    frontEnd.thinkingStarts(Evaluate(sideToMove, -32767, 32767));
+    frontEnd.thinkingStarts(Evaluate(sideToMove, -MateScore, MateScore));
 
-    const Move move = sideToMove == 0 ? SearchRootWhite() : SearchRootBlack();
+    const Move move = ForSideToMove(SearchRootWhite, SearchRootBlack)();
     if (move == 0) {
         // No legal move (a mated or stalemated position was set up): nothing to
         // play. Let the game-end test announce the result; never think here again.
@@ -29,10 +29,7 @@ void ThinkAndMove() {
         return;
     }
 
-    if (sideToMove == 0)
-        MakeWhite(sideInCheck, move);
-    else
-        MakeBlack(sideInCheck, move);
+    ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
     AnnounceMove(move);
     frontEnd.searchSummary();
 

@@ -39,7 +39,6 @@ const uint8_t ShelterOpenWeight[4] = {0, 8, 13, 16};
 const uint8_t ShelterNoPawnWeight[4] = {0, 3, 7, 9};
 
 // Square of file f (1..8) on rank r (1..8).
-inline Square SquareAt(int file, int rank) { return 10 * (10 - rank) + file; }
 
 // Shelter counts of one wing.
 struct WingCounts {

@@ -312,7 +312,7 @@ Score EvaluateRooksWhite() {
         }
         // Boxed in between its own men or the edge.
         const int right = board[s + 1].piece, left = board[s - 1].piece;
-        if ((right < 6 || right == OffBoard) && (left < 6 || left == OffBoard)) score -= 20;
+        if ((IsWhitePiece(right) || right == OffBoard) && (IsWhitePiece(left) || left == OffBoard)) score -= 20;
         // Behind a passed pawn, its own or the enemy's.
         if ((entry.whitePassedFiles & bit) && FirstPawnOrFrame(s - 10, -10, WhitePawn) == LeadingWhitePawn(f))
             score += 20;
@@ -351,7 +351,7 @@ Score EvaluateRooksBlack() {
         }
         const int right = board[s + 1].piece, left = board[s - 1].piece;
         // Boxed in: bad for Black, so it counts for White.
-        if ((right >= BlackPawn || right == OffBoard) && (left >= BlackPawn || left == OffBoard)) score += 20;
+        if ((IsBlackPiece(right) || right == OffBoard) && (IsBlackPiece(left) || left == OffBoard)) score += 20;
         if ((entry.whitePassedFiles & bit) && FirstPawnOrFrame(s - 10, -10, WhitePawn) == LeadingWhitePawn(f))
             score -= 20;
         if ((entry.blackPassedFiles & bit) && FirstPawnOrFrame(s + 10, 10, BlackPawn) == LeadingBlackPawn(f))

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 #include "position/position.h"
 
@@ -31,6 +32,18 @@ inline int SliderOn(Square square, int step, PieceCode queen, PieceCode slider) 
     return p == queen || p == slider;
 }
 
+// 1 if the knight code stands a knight jump away from square, for the jumps
+// KnightOffsets[I...], tested in that order.
+template <std::size_t... I>
+inline int KnightOn(Square square, PieceCode knight, std::index_sequence<I...>) {
+    return ((board[square + KnightOffsets[I]].piece == knight) || ...);
+}
+using AllJumps = std::make_index_sequence<8>;
+// The jumps that land on a back rank from the ranks in front of it: toward
+// Black's side for White's first rank, toward White's for Black's.
+using JumpsFromAboveWhite = std::index_sequence<0, 1, 2, 3>;
+using JumpsFromAboveBlack = std::index_sequence<4, 5, 6, 7>;
+
 inline int KingsAdjacent(Square a, Square b) {
     return std::abs(RankOf[a] - RankOf[b]) < 2 && std::abs(FileOf[a] - FileOf[b]) < 2;
 }
@@ -41,11 +54,7 @@ inline int KingsAdjacent(Square a, Square b) {
 inline int KingAttackedWhite() {
     const Square k = whiteKingSquare;
     if (board[k - 9].piece == BlackPawn || board[k - 11].piece == BlackPawn) return 1;
-    if (board[k - 21].piece == BlackKnight || board[k - 19].piece == BlackKnight ||
-        board[k - 12].piece == BlackKnight || board[k - 8].piece == BlackKnight ||
-        board[k + 8].piece == BlackKnight || board[k + 12].piece == BlackKnight ||
-        board[k + 19].piece == BlackKnight || board[k + 21].piece == BlackKnight)
-        return 1;
+    if (attack_detail::KnightOn(k, BlackKnight, attack_detail::AllJumps())) return 1;
     if (attack_detail::SliderOn(k, -9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, -11, BlackQueen, BlackBishop) ||
         attack_detail::SliderOn(k, 9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, 11, BlackQueen, BlackBishop))
         return 1;
@@ -58,11 +67,7 @@ inline int KingAttackedWhite() {
 inline int KingAttackedBlack() {
     const Square k = blackKingSquare;
     if (board[k + 9].piece == WhitePawn || board[k + 11].piece == WhitePawn) return 1;
-    if (board[k - 21].piece == WhiteKnight || board[k - 19].piece == WhiteKnight ||
-        board[k - 12].piece == WhiteKnight || board[k - 8].piece == WhiteKnight ||
-        board[k + 8].piece == WhiteKnight || board[k + 12].piece == WhiteKnight ||
-        board[k + 19].piece == WhiteKnight || board[k + 21].piece == WhiteKnight)
-        return 1;
+    if (attack_detail::KnightOn(k, WhiteKnight, attack_detail::AllJumps())) return 1;
     if (attack_detail::SliderOn(k, -9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, -11, WhiteQueen, WhiteBishop) ||
         attack_detail::SliderOn(k, 9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, 11, WhiteQueen, WhiteBishop))
         return 1;
@@ -79,9 +84,7 @@ inline int KingAttackedBlack() {
 // between are empty.
 inline int CastlingSquareAttackedWhite(Square s) {
     if (board[s - 9].piece == BlackPawn || board[s - 11].piece == BlackPawn) return 1;
-    if (board[s - 21].piece == BlackKnight || board[s - 19].piece == BlackKnight ||
-        board[s - 12].piece == BlackKnight || board[s - 8].piece == BlackKnight)
-        return 1;
+    if (attack_detail::KnightOn(s, BlackKnight, attack_detail::JumpsFromAboveWhite())) return 1;
     if (attack_detail::SliderOn(s, -9, BlackQueen, BlackBishop) ||
         attack_detail::SliderOn(s, -11, BlackQueen, BlackBishop) || attack_detail::SliderOn(s, -10, BlackQueen, BlackRook))
         return 1;
@@ -90,9 +93,7 @@ inline int CastlingSquareAttackedWhite(Square s) {
 
 inline int CastlingSquareAttackedBlack(Square s) {
     if (board[s + 9].piece == WhitePawn || board[s + 11].piece == WhitePawn) return 1;
-    if (board[s + 8].piece == WhiteKnight || board[s + 12].piece == WhiteKnight ||
-        board[s + 19].piece == WhiteKnight || board[s + 21].piece == WhiteKnight)
-        return 1;
+    if (attack_detail::KnightOn(s, WhiteKnight, attack_detail::JumpsFromAboveBlack())) return 1;
     if (attack_detail::SliderOn(s, 9, WhiteQueen, WhiteBishop) ||
         attack_detail::SliderOn(s, 11, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(s, 10, WhiteQueen, WhiteRook))
         return 1;

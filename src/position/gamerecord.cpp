@@ -26,16 +26,10 @@ int PlacementEquals(int slot) {
 // 1 if the side to move has at least one legal move.
 int HasLegalMove() {
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
-                                     : GenerateMovesBlack(list, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
     for (MoveEntry* e = list; e < end; ++e) {
-        if (sideToMove == 0) {
-            if (MakeWhite(sideInCheck, e->move)) {
-                UnmakeWhite(e->move);
-                return 1;
-            }
-        } else if (MakeBlack(sideInCheck, e->move)) {
-            UnmakeBlack(e->move);
+        if (ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, e->move)) {
+            ForSideToMove(UnmakeWhite, UnmakeBlack)(e->move);
             return 1;
         }
     }
@@ -109,7 +103,7 @@ void CommitGameMove(Move move) {
 }
 
 void CheckGameEnd() {
-    sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     const bool quiet = control.pondering;
 
     if (!HasLegalMove()) {

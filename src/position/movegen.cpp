@@ -25,7 +25,7 @@ struct SideTraits<0> {
     static constexpr PieceCode Pawn = WhitePawn;
     static constexpr int SeventhRank = 7;
     static constexpr int SecondRank = 2;
-    static bool IsEnemy(PieceCode p) { return p > OffBoard; }
+    static bool IsEnemy(PieceCode p) { return IsBlackPiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeWhite(from, to); }
     static int32_t (&History())[120][120] { return historyWhite; }
     static int32_t KingsideBlock() { return whiteKingsideBlock; }
@@ -40,7 +40,7 @@ struct SideTraits<1> {
     static constexpr PieceCode Pawn = BlackPawn;
     static constexpr int SeventhRank = 2;
     static constexpr int SecondRank = 7;
-    static bool IsEnemy(PieceCode p) { return p < Empty; }
+    static bool IsEnemy(PieceCode p) { return IsWhitePiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeBlack(from, to); }
     static int32_t (&History())[120][120] { return historyBlack; }
     static int32_t KingsideBlock() { return blackKingsideBlock; }
@@ -49,8 +49,8 @@ struct SideTraits<1> {
     static constexpr Square KingHome = E8;
 };
 
-// Offsets of White's full generator, in the order they are visited.
-constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+// Offsets of White's full generator, in the order they are visited (the
+// knight's are KnightOffsets).
 constexpr int BishopSteps[4] = {-11, -9, 9, 11};
 constexpr int RookSteps[4] = {-10, -1, 1, 10};
 constexpr int QueenSteps[8] = {-11, -9, -10, -1, 9, 11, 1, 10};
@@ -179,7 +179,7 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
     const int32_t* knights = pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Cell s = knights[i];
-        Steps<Side, D, KnightSteps>(list, s, std::make_integer_sequence<int, 8>());
+        Steps<Side, D, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
     const int32_t* bishops = pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
@@ -264,7 +264,7 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
     const int32_t* knights = pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Square s = knights[i];
-        CaptureSteps<Side, KnightSteps>(list, s, std::make_integer_sequence<int, 8>());
+        CaptureSteps<Side, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
     const int32_t* bishops = pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {

@@ -29,21 +29,17 @@ char FileLetter(Square square) { return static_cast<char>('a' + FileOf[square] -
 char RankDigit(Square square) { return static_cast<char>('0' + RankOf[square]); }
 
 MoveEntry* GenerateForSideToMove(MoveEntry* list) {
-    return sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
-                           : GenerateMovesBlack(list, sideInCheck, epSquare);
+    return ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
 }
 
 // Makes the move through the slot of the side to move; 1 if legal. A legal
 // move is left made.
 int MakeForSideToMove(Move move) {
-    return sideToMove == 0 ? MakeWhite(sideInCheck, move) : MakeBlack(sideInCheck, move);
+    return ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
 }
 
 void UnmakeForSideToMove(Move move) {
-    if (sideToMove == 0)
-        UnmakeWhite(move);
-    else
-        UnmakeBlack(move);
+    ForSideToMove(UnmakeWhite, UnmakeBlack)(move);
 }
 
 // The algebraic text of one entry of the list [list, end), for matching.

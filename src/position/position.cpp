@@ -162,7 +162,6 @@ void BuildSquareTables() {
         }
     }
 
-    static const int KnightJumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
     for (Square a = 0; a < 120; ++a) {
         if (!IsPlaying(a)) continue;
         for (Square b = 0; b < 120; ++b) {
@@ -170,7 +169,7 @@ void BuildSquareTables() {
             int diff = a - b;
             if (diff == 9 || diff == 11) PieceAttackStep[WhitePawn][a][b] = 1;
             if (diff == -9 || diff == -11) PieceAttackStep[BlackPawn][a][b] = 1;
-            for (int jump : KnightJumps) {
+            for (int jump : KnightOffsets) {
                 if (b - a == jump) {
                     PieceAttackStep[WhiteKnight][a][b] = 1;
                     PieceAttackStep[BlackKnight][a][b] = 1;

@@ -149,8 +149,15 @@ extern const int RankOf[120];   // 1..8, 0 on the frame
 extern const Square SquareFrom64[64];  // a1 = 0 .. h8 = 63
 extern const int Index64Of[120];
 
-inline bool IsWhitePiece(PieceCode p) { return p < 6; }
-inline bool IsBlackPiece(PieceCode p) { return p > 7; }
+inline bool IsWhitePiece(PieceCode p) { return p < Empty; }
+inline bool IsBlackPiece(PieceCode p) { return p > OffBoard; }
+
+// The square of a file (1..8 for a..h) and a rank (1..8).
+inline Square SquareAt(int file, int rank) { return 10 * (10 - rank) + file; }
+
+// The eight knight jumps, toward Black's side first: the order in which the
+// generators, the exchange evaluation and the attack tests visit them.
+inline constexpr int KnightOffsets[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
 
 // ---- Line tables (built once at start-up) ---------------------------------------------
 extern int32_t LineStep[120][120];
@@ -172,6 +179,12 @@ void SeedRandom(uint32_t seed);
 int NextRandom();
 
 // ---- Inline operations ----------------------------------------------------------------
+// The twin of the side to move: White's routine or Black's.
+template <class Routine>
+inline Routine ForSideToMove(Routine white, Routine black) {
+    return sideToMove == 0 ? white : black;
+}
+
 // Key updates and list operations run on every make and unmake; they are
 // defined here so that the make routines can inline them.
 inline void UpdateKeysWhite(PieceCode piece, Square square) {

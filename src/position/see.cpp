@@ -17,15 +17,13 @@ AttackerEntry blackAttackers[16];
 int whiteAttackerCount;
 int blackAttackerCount;
 
-constexpr int KnightOffsets[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
-
 inline void Append(PieceCode piece, uint8_t lineKind, Square square, int step) {
     AttackerEntry entry;
     entry.value = static_cast<int16_t>(PieceValue[piece]);
     entry.lineKind = lineKind;
     entry.square = static_cast<uint8_t>(square);
     entry.step = static_cast<int8_t>(step);
-    if (piece < Empty)
+    if (IsWhitePiece(piece))
         whiteAttackers[whiteAttackerCount++] = entry;
     else
         blackAttackers[blackAttackerCount++] = entry;

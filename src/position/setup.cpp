@@ -37,8 +37,7 @@ bool SquareAttacked(const int8_t cells[120], Square k, int bySide) {
     // A White pawn on a attacks a - 9 and a - 11, so it attacks k from k + 9 and k + 11.
     const int pawnFrom = bySide == 0 ? 1 : -1;
     if (cells[k + 9 * pawnFrom] == pawn || cells[k + 11 * pawnFrom] == pawn) return true;
-    static const int Jumps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
-    for (int j : Jumps)
+    for (int j : KnightOffsets)
         if (cells[k + j] == knight) return true;
     static const int Diagonals[4] = {-11, -9, 9, 11};
     static const int Straights[4] = {-10, -1, 1, 10};
@@ -181,7 +180,7 @@ const char* ParseSetupText(const char* text, ParsedSetup& out) {
         if (f == 0) return "missing en-passant field";
         const char r = text[i + 1];
         if (f < 'a' || f > 'h' || r < '1' || r > '8') return "bad en-passant field";
-        out.ep = f - 10 * r + 484;
+        out.ep = SquareAt(f - 'a' + 1, r - '0');
         // With White to move the square lies on the 6th rank behind a Black pawn
         // that has just advanced two squares; with Black to move on the 3rd rank.
         const int wantRank = out.side == 0 ? 6 : 3;
@@ -216,7 +215,7 @@ void PlaceMan(PieceCode code, Square s) {
         pieceLists[code][0] = s;
         return;
     }
-    if (code < 6) {
+    if (IsWhitePiece(code)) {
         if (code != WhitePawn) whitePieceWeight += PieceWeight[code];
         materialBalance += PieceValue[code];
     } else {
@@ -234,7 +233,7 @@ void LiftMan(Square s) {
     if (code == WhiteKing || code == BlackKing) {
         if (pieceLists[code][0] == s) pieceLists[code][0] = 0;
     } else {
-        if (code < 6) {
+        if (IsWhitePiece(code)) {
             if (code != WhitePawn) whitePieceWeight -= PieceWeight[code];
             materialBalance -= PieceValue[code];
         } else {
@@ -329,7 +328,7 @@ void SetupFromString(const char* text) {
     blackQueensideBlock = parsed.blackQueenside;
     epSquare = parsed.ep;
 
-    sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     control.gameResult = 3;
     SelectMakeRoutines();
     epdBestMoveCount = 0;
@@ -404,7 +403,7 @@ void EditPosition() {
             const char* types = "PNBRQK";
             const char* type = word[0] != 0 ? std::strchr(types, word[0]) : nullptr;
             if (type == nullptr || word[1] < 'a' || word[1] > 'h' || word[2] < '1' || word[2] > '8') continue;
-            const Square s = word[1] - 10 * word[2] + 484;
+            const Square s = SquareAt(word[1] - 'a' + 1, word[2] - '0');
             const PieceCode code = static_cast<PieceCode>(type - types) + 8 * colour;
             if (code == WhiteKing || code == BlackKing) {
                 // A side has one king: the earlier one leaves the board.
@@ -446,7 +445,7 @@ void EditPosition() {
     }
 
     RecomputeKeys();
-    sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     control.gameResult = 3;
     SelectMakeRoutines();
 }

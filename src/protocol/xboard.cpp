@@ -75,8 +75,7 @@ bool SetSideToMove(int side) {
 
 void ListMoves() {
     MoveEntry moves[MaxMovesPerList];
-    MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(moves, sideInCheck, epSquare)
-                                     : GenerateMovesBlack(moves, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(moves, sideInCheck, epSquare);
     const int count = static_cast<int>(end - moves);
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) std::fputc('\n', stdout);
@@ -92,12 +91,10 @@ void ListMoves() {
 void ListBookMoves() {
     PrintLine("List of book moves");
     SelectMakeRoutines();
-    const bool white = sideToMove == 0;
-    int (*const make)(int, Move) = white ? MakeWhite : MakeBlack;
-    void (*const unmake)(Move) = white ? UnmakeWhite : UnmakeBlack;
+    int (*const make)(int, Move) = ForSideToMove(MakeWhite, MakeBlack);
+    void (*const unmake)(Move) = ForSideToMove(UnmakeWhite, UnmakeBlack);
     MoveEntry moves[MaxMovesPerList];
-    MoveEntry* end = white ? GenerateMovesWhite(moves, sideInCheck, epSquare)
-                           : GenerateMovesBlack(moves, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(moves, sideInCheck, epSquare);
     for (MoveEntry* e = moves; e < end;) {
         if (!make(sideInCheck, e->move)) {
             *e = *--end;
@@ -106,8 +103,7 @@ void ListBookMoves() {
         unmake(e->move);
         ++e;
     }
-    if (white) ProbeBookWhite(moves, end);
-    else ProbeBookBlack(moves, end);
+    ForSideToMove(ProbeBookWhite, ProbeBookBlack)(moves, end);
     PrintLine("end of list");
 }
 
@@ -115,10 +111,10 @@ void ListCaptures() {
     PrintLine("List of captures");
     captureThreshold = 0;
     MoveEntry moves[MaxMovesPerList];
-    MoveEntry* end = sideToMove == 0 ? GenerateCapturesWhite(moves) : GenerateCapturesBlack(moves);
+    MoveEntry* end = ForSideToMove(GenerateCapturesWhite, GenerateCapturesBlack)(moves);
     for (MoveEntry* entry = moves; entry != end; ++entry) {
         const Square from = FromSquareOf(entry->move), to = ToSquareOf(entry->move);
-        const int value = sideToMove == 0 ? StaticExchangeWhite(from, to) : StaticExchangeBlack(from, to);
+        const int value = ForSideToMove(StaticExchangeWhite, StaticExchangeBlack)(from, to);
         char text[MoveTextSize];
         MoveToText(text, entry->move);
         std::printf("%s %d\n", text, value);
@@ -140,8 +136,7 @@ void RunPerft() {
     // count, which is then not reported, and the loop reads the word.
     perftInterruptible = true;
     perftInterrupted = false;
-    if (sideToMove == 0) PerftWhite(depth, epSquare, sideInCheck);
-    else PerftBlack(depth, epSquare, sideInCheck);
+    ForSideToMove(PerftWhite, PerftBlack)(depth, epSquare, sideInCheck);
     perftInterruptible = false;
     if (perftInterrupted) return;
     std::printf("Total nodes: %" PRIu64 "\ttime: %g\n", perftNodes, ElapsedCentiseconds() * 0.01);
@@ -245,14 +240,13 @@ void RemoveMovePair() {
 void ThinkingStep() {
     if (control.analyzeMode) {
         PrintLine("Start analyzing");
-        std::printf("Eval = %d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
+        std::printf("Eval = %d\n", static_cast<int>(Evaluate(sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
         AllocateTime();
         // Analysis runs until input; a depth limit would only restart it.
         const int depthLimit = searchDepthLimit;
         searchDepthLimit = 0;
-        if (sideToMove == 0) SearchRootWhite();
-        else SearchRootBlack();
+        ForSideToMove(SearchRootWhite, SearchRootBlack)();
         searchDepthLimit = depthLimit;
     } else if (control.engineSide == sideToMove) {
         ThinkAndMove();
@@ -345,7 +339,7 @@ bool CommandStep(char* word) {
             PrintNotANumber("setup");
         }
     } else if (std::strcmp(word, "score") == 0) {
-        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
+        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
     } else if (std::strcmp(word, "test") == 0) {
         char fileName[WordSize];

@@ -102,8 +102,8 @@ void ClearTranspositionTables() {
 
 // Mate scores are kept as distances from the node that stores them.
 static inline Score ScoreFromTable(Score s, int ply) {
-    if (s > 16383) return s + 1 - ply;
-    if (s < -16384) return s + ply - 1;
+    if (s > MateBandTop) return s + 1 - ply;
+    if (s < MateBandBottom) return s + ply - 1;
     return s;
 }
 
@@ -125,13 +125,13 @@ static inline Score ProbeEntry(const TranspositionEntry& e, int depth, Score& al
 
 static inline void StoreEntry(TranspositionEntry& e, Score score, int depth, int bound, int ply) {
     Score stored = score;
-    if (score > 16383) stored = score + ply - 1;
-    else if (score < -16384) stored = score - ply + 1;
+    if (score > MateBandTop) stored = score + ply - 1;
+    else if (score < MateBandBottom) stored = score - ply + 1;
     // A bound near the edge of the score range, far below the root, would
     // not fit the 16-bit field; the clamped value is a bound that still
     // holds (nothing lies beyond an immediate mate).
-    if (stored > 32767) stored = 32767;
-    if (stored < -32767) stored = -32767;
+    if (stored > MateScore) stored = MateScore;
+    if (stored < -MateScore) stored = -MateScore;
     e.lock = hashLock;
     e.score = static_cast<int16_t>(stored);
     e.depth = static_cast<int8_t>(depth);

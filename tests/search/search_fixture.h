@@ -77,8 +77,7 @@ protected:
     // The generated move of the side to move whose coordinate text is text, or 0.
     static Move FindMove(const char* text) {
         MoveEntry list[MaxMovesPerList];
-        MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
-                                         : GenerateMovesBlack(list, sideInCheck, epSquare);
+        MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
         char buffer[MoveTextSize];
         for (MoveEntry* e = list; e < end; ++e) {
             MoveToText(buffer, e->move);
@@ -93,5 +92,5 @@ protected:
         return buffer;
     }
 
-    static Move RootSearch() { return sideToMove == 0 ? SearchRootWhite() : SearchRootBlack(); }
+    static Move RootSearch() { return ForSideToMove(SearchRootWhite, SearchRootBlack)(); }
 };

@@ -12,7 +12,7 @@ struct WindowCase {
 // No capture or promotion: stand pat, fail-hard on the window.
 TEST_F(QuiesceTest, QuietPositionStandsPat) {
     Setup("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - -");
-    const Score e = Evaluate(0, -32767, 32767);
+    const Score e = Evaluate(0, -MateScore, MateScore);
     const WindowCase white[] = {{-10, 10, 0}, {5, 50, 5}, {-50, 0, 0}, {-50, -5, -5}};
     for (const WindowCase& c : white) {
         PvTable[1][0] = MakeMoveWord(E2, E4, Empty, 0);
@@ -22,7 +22,7 @@ TEST_F(QuiesceTest, QuietPositionStandsPat) {
     EXPECT_EQ(quiescenceNodes, 0u);
 
     Setup("4k3/pppp4/8/8/8/8/PPPP4/4K3 b - -");
-    const Score b = Evaluate(1, -32767, 32767);
+    const Score b = Evaluate(1, -MateScore, MateScore);
     // Black lowers beta: equal to alpha returns alpha at once.
     const WindowCase black[] = {{-10, 10, 0}, {5, 50, 5}, {0, 50, 0}, {-50, -5, -5}};
     for (const WindowCase& c : black)
@@ -31,16 +31,16 @@ TEST_F(QuiesceTest, QuietPositionStandsPat) {
 
 TEST_F(QuiesceTest, BeyondPlySeventyTheRawEvaluationIsReturned) {
     Setup("4k3/8/8/3n4/4P3/8/8/4K3 w - -");
-    const Score e = Evaluate(0, -32767, 32767);
+    const Score e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(71, e + 500, e + 600), e);
-    EXPECT_EQ(QuiesceBlack(71, e - 600, e - 500), Evaluate(1, -32767, 32767));
+    EXPECT_EQ(QuiesceBlack(71, e - 600, e - 500), Evaluate(1, -MateScore, MateScore));
     EXPECT_EQ(quiescenceNodes, 0u);
 }
 
 TEST_F(QuiesceTest, WinningCaptureIsResolvedAndBecomesTheLine) {
     Setup("r3k3/pppp4/8/3n4/4P3/8/PPPP4/R3K3 w - -");
-    const Score before = Evaluate(0, -32767, 32767);
-    const Score v = QuiesceWhite(1, -32767, 32767);
+    const Score before = Evaluate(0, -MateScore, MateScore);
+    const Score v = QuiesceWhite(1, -MateScore, MateScore);
     EXPECT_GT(v, before + 200);
     EXPECT_EQ(PvTable[1][0], MakeMoveWord(E4, D5, BlackKnight, 0));
     EXPECT_EQ(PvTable[1][1], 0);
@@ -53,7 +53,7 @@ TEST_F(QuiesceTest, WinningCaptureIsResolvedAndBecomesTheLine) {
 // Only captures that can close the gap to alpha, less 100, are generated.
 TEST_F(QuiesceTest, ThresholdLeavesOutSmallCaptures) {
     Setup("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
-    const Score e = Evaluate(0, -32767, 32767);
+    const Score e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(1, e + 250, e + 500), e + 250);
     EXPECT_EQ(captureThreshold, 150);
     EXPECT_EQ(quiescenceNodes, 0u);
@@ -66,14 +66,14 @@ TEST_F(QuiesceTest, ThresholdLeavesOutSmallCaptures) {
 // not to move in check serves as one where that king can be taken.
 TEST_F(QuiesceTest, KingCaptureAnswersTheIllegalLine) {
     Setup("4k3/8/8/8/8/8/8/4RK2 b - -");
-    Score e = Evaluate(0, -32767, 32767);
-    EXPECT_EQ(QuiesceWhite(2, e - 10, e + 10), 32767);
+    Score e = Evaluate(0, -MateScore, MateScore);
+    EXPECT_EQ(QuiesceWhite(2, e - 10, e + 10), MateScore);
     Setup("4rk2/8/8/8/8/8/8/4K3 w - -");
-    e = Evaluate(1, -32767, 32767);
-    EXPECT_EQ(QuiesceBlack(2, e - 10, e + 10), -32767);
+    e = Evaluate(1, -MateScore, MateScore);
+    EXPECT_EQ(QuiesceBlack(2, e - 10, e + 10), -MateScore);
     // A promotion is picked before the king capture and may already cut.
     Setup("4k3/P7/8/8/8/8/8/4RK2 b - -");
-    e = Evaluate(0, -32767, 32767);
+    e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(2, e - 10, e + 50), e + 50);
     EXPECT_EQ(PvTable[2][0], MakeMoveWord(A7, A8, Empty, PromotionFlags(WhiteQueen)));
 }

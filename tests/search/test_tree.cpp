@@ -23,8 +23,8 @@ TEST_F(TreeSearchTest, MateAndStalemate) {
         for (const EndCase& c : cases) {
             Setup(c.fen);
             if (c.inCheck == 0 && depth == 0) continue;  // a plain leaf goes to quiescence
-            const Score v = sideToMove == 0 ? SearchWhite(3, depth, -32767, 32767, 0, c.inCheck)
-                                            : SearchBlack(3, depth, -32767, 32767, 0, c.inCheck);
+            const Score v = sideToMove == 0 ? SearchWhite(3, depth, -MateScore, MateScore, 0, c.inCheck)
+                                            : SearchBlack(3, depth, -MateScore, MateScore, 0, c.inCheck);
             EXPECT_EQ(v, c.expected) << c.fen << " depth " << depth;
             EXPECT_EQ(PvTable[3][0], 0);
             // Mate and stalemate are not stored.
@@ -102,7 +102,7 @@ TEST_F(TreeSearchTest, PawnOnSeventhAndEqualRecaptureExtend) {
         searchNodes = 0;
         plyMoves[2] = c.before;
         plyMoves[3] = c.previous;
-        SearchWhite(4, 0, -32767, 32767, 0, 0);
+        SearchWhite(4, 0, -MateScore, MateScore, 0, 0);
         EXPECT_EQ(searchNodes > 1, c.extended) << c.fen;
     }
     // Black's twin: a white pawn on the seventh rank.
@@ -110,7 +110,7 @@ TEST_F(TreeSearchTest, PawnOnSeventhAndEqualRecaptureExtend) {
     searchNodes = 0;
     plyMoves[2] = MakeMoveWord(G8, F6, Empty, 0);
     plyMoves[3] = MakeMoveWord(A6, A7, Empty, 0);
-    SearchBlack(4, 0, -32767, 32767, 0, 0);
+    SearchBlack(4, 0, -MateScore, MateScore, 0, 0);
     EXPECT_GT(searchNodes, 1u);
 }
 
@@ -118,10 +118,10 @@ TEST_F(TreeSearchTest, PawnOnSeventhAndEqualRecaptureExtend) {
 TEST_F(TreeSearchTest, PlyLimitEndsTheTree) {
     Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     plyMoves[MaxSearchPly - 1] = MakeMoveWord(A7, A6, Empty, 0);
-    SearchWhite(MaxSearchPly, 6, -32767, 32767, 0, 1);
+    SearchWhite(MaxSearchPly, 6, -MateScore, MateScore, 0, 1);
     EXPECT_EQ(searchNodes, 1u);
     searchNodes = 0;
-    SearchWhite(MaxSearchPly - 1, 6, -32767, 32767, 0, 0);
+    SearchWhite(MaxSearchPly - 1, 6, -MateScore, MateScore, 0, 0);
     EXPECT_GT(searchNodes, 1u);
     EXPECT_LE(searchNodes, 100u);
 }
