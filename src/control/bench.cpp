@@ -57,10 +57,7 @@ void BenchPosition(const char* position) {
     SetupFromString(position);
     ResetSearchTables();
     AllocateTime();
-    if (sideToMove == 0)
-        SearchRootWhite();
-    else
-        SearchRootBlack();
+    ForSideToMove(SearchRootWhite, SearchRootBlack)();
     const uint64_t nodes = static_cast<uint64_t>(searchNodes) + static_cast<uint64_t>(quiescenceNodes);
     std::printf("%" PRId64 " kNodes / sec\n", KiloNodesPerSecond(nodes, ElapsedCentiseconds()));
     std::fflush(stdout);

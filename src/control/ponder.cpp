@@ -30,7 +30,7 @@ Move PonderSearch() {
     control.ponderSearch = true;
     control.pendingInput[0] = 0;
     AllocateTime();  // pondering time counts toward the engine's move
-    const Move answer = sideToMove == 0 ? SearchRootWhite() : SearchRootBlack();
+    const Move answer = ForSideToMove(SearchRootWhite, SearchRootBlack)();
     control.ponderSearch = false;
     control.pondering = false;
     return answer;

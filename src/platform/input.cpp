@@ -6,13 +6,14 @@
 
 #include "platform/standard_input.h"
 
+InputBuffer inputBuffer;
+
 namespace {
 
-// Bytes read from descriptor 0 and not yet consumed: buffer[head..tail).
-char buffer[65536];
-int head = 0;
-int tail = 0;
-bool endOfInput = false;
+char (&buffer)[sizeof inputBuffer.bytes] = inputBuffer.bytes;
+int& head = inputBuffer.head;
+int& tail = inputBuffer.tail;
+bool& endOfInput = inputBuffer.endOfInput;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -138,9 +139,4 @@ int UnreadInputWaiting() {
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;
     return 0;
-}
-
-void ResetInputForTests() {
-    head = tail = 0;
-    endOfInput = false;
 }

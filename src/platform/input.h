@@ -36,5 +36,14 @@ void ReadRestOfLine(char* buffer, int size);
 // neither console nor pipe (the failing pipe peek counts as input).
 int UnreadInputWaiting();
 
-// Tests only: forget everything buffered (and a seen end of input).
-void ResetInputForTests();
+// What the reader holds: the bytes read from standard input and not yet
+// consumed, bytes[head..tail), and whether the end of input has been seen.
+// Only the routines above change it; its default state is the start state
+// (a test that puts a fresh pipe on standard input assigns it to start over).
+struct InputBuffer {
+    char bytes[65536];
+    int head = 0;
+    int tail = 0;
+    bool endOfInput = false;
+};
+extern InputBuffer inputBuffer;

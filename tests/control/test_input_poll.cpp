@@ -11,6 +11,7 @@
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "platform/input.h"
+#include "support/input_reset.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "control/ponder.h"
 #include "control/timeman.h"
 #include "platform/input.h"
+#include "support/input_reset.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/notation.h"

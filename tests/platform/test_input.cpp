@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "support/input_reset.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "control/control_state.h"
 #include "platform/input.h"
+#include "support/input_reset.h"
 #include "position/attack.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
