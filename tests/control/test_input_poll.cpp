@@ -2,8 +2,6 @@
 // when a search must stop, and what is read while pondering.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -11,24 +9,17 @@
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "platform/input.h"
-#include "support/input_reset.h"
+#include "support/stdin_pipe.h"
 
 namespace {
 
 class InputPoll : public ::testing::Test {
 protected:
-    int writeEnd = -1;
-    int savedStdin = -1;
+    StdinPipe input;
     ControlState savedControl;
 
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        savedStdin = dup(0);
-        dup2(fds[0], 0);
-        close(fds[0]);
-        writeEnd = fds[1];
-        ResetInputForTests();
+        ASSERT_TRUE(input.ready());
         savedControl = control;
         // A generous clock, so that the deadline test alone never stops the search.
         control.timeLeft = 600000;
@@ -38,16 +29,8 @@ protected:
         AllocateTime();
         testing::internal::GetCapturedStdout();
     }
-    void TearDown() override {
-        close(writeEnd);
-        dup2(savedStdin, 0);
-        close(savedStdin);
-        ResetInputForTests();
-        control = savedControl;
-    }
-    void Feed(const std::string& text) {
-        ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void TearDown() override { control = savedControl; }
+    void Feed(const std::string& text) { ASSERT_TRUE(input.Feed(text)); }
     // CheckInput with its printed lines.
     bool Check(std::string& printed) {
         testing::internal::CaptureStdout();

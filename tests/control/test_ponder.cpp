@@ -4,8 +4,6 @@
 // process: the exact state a miss restores and a hit leaves behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -17,7 +15,6 @@
 #include "control/ponder.h"
 #include "control/timeman.h"
 #include "platform/input.h"
-#include "support/input_reset.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/notation.h"
@@ -25,6 +22,7 @@
 #include "search/ordering.h"
 #include "search/search_fixture.h"
 #include "support/engine_process.h"
+#include "support/stdin_pipe.h"
 
 namespace {
 
@@ -243,30 +241,15 @@ TEST_F(OwnMoveEndsTheGame, PonderingFindsNoMoveToPlay) {
 // In the process, with standard input a pipe the test writes to.
 class PonderInProcess : public SearchTest {
 protected:
-    int writeEnd = -1;
-    int savedStdin = -1;
+    StdinPipe input;
 
     void SetUp() override {
         SearchTest::SetUp();
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        savedStdin = dup(0);
-        dup2(fds[0], 0);
-        close(fds[0]);
-        writeEnd = fds[1];
-        ResetInputForTests();
+        ASSERT_TRUE(input.ready());
         control.timeLeft = 600;  // all three limits 5 centiseconds once the hit arrives
     }
-    void TearDown() override {
-        close(writeEnd);
-        dup2(savedStdin, 0);
-        close(savedStdin);
-        ResetInputForTests();
-        control = ControlState{};
-    }
-    void Feed(const std::string& text) {
-        ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void TearDown() override { control = ControlState{}; }
+    void Feed(const std::string& text) { ASSERT_TRUE(input.Feed(text)); }
     // The game after the moves, the engine playing the side that made the last one.
     void Play(const char* fen, const std::vector<const char*>& moves) {
         testing::internal::CaptureStdout();

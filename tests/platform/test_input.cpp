@@ -9,33 +9,17 @@
 
 #include "platform/input.h"
 #include "support/input_reset.h"
+#include "support/stdin_pipe.h"
 
 namespace {
 
-// Puts a fresh pipe on descriptor 0; the test writes into writeEnd.
+// Puts a fresh pipe on descriptor 0; the test writes into it.
 class InputPipe : public ::testing::Test {
 protected:
-    int writeEnd = -1;
-    int savedStdin = -1;
+    StdinPipe input;
 
-    void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        savedStdin = dup(0);
-        dup2(fds[0], 0);
-        close(fds[0]);
-        writeEnd = fds[1];
-        ResetInputForTests();
-    }
-    void TearDown() override {
-        if (writeEnd >= 0) close(writeEnd);
-        dup2(savedStdin, 0);
-        close(savedStdin);
-        ResetInputForTests();
-    }
-    void Feed(const std::string& text) {
-        ASSERT_EQ(write(writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    }
+    void SetUp() override { ASSERT_TRUE(input.ready()); }
+    void Feed(const std::string& text) { ASSERT_TRUE(input.Feed(text)); }
     std::string Word(int size = 100) {
         char buffer[200];
         EXPECT_TRUE(ReadWord(buffer, size));
@@ -148,15 +132,13 @@ TEST_F(InputPipe, WaitingInputIsSeenWithoutBlocking) {
 }
 
 TEST_F(InputPipe, ClosedInputCountsAsWaiting) {
-    close(writeEnd);
-    writeEnd = -1;
+    input.CloseWriteEnd();
     EXPECT_NE(UnreadInputWaiting(), 0);
 }
 
 TEST_F(InputPipe, EndOfInputEndsTheProgramWithCodeZero) {
     Feed("last");
-    close(writeEnd);
-    writeEnd = -1;
+    input.CloseWriteEnd();
     EXPECT_EQ(Word(), "last");
     char buffer[100];
     EXPECT_EXIT(ReadWord(buffer, sizeof buffer), ::testing::ExitedWithCode(0), "");
