@@ -67,8 +67,7 @@ TEST_F(InputPipe, TakeWordIfTakesOnlyThatWholeWord) {
     EXPECT_EQ(Word(), ".x");
     EXPECT_FALSE(TakeWordIf("."));
     EXPECT_EQ(Word(), "..");
-    close(writeEnd);  // the last word ends at the end of input
-    writeEnd = -1;
+    input.CloseWriteEnd();  // the last word ends at the end of input
     EXPECT_TRUE(TakeWordIf("."));
 }
 
