@@ -15,6 +15,7 @@
 
 #include "control/control_state.h"
 #include "knowledge/book.h"
+#include "knowledge/tablebase.h"
 #include "platform/clock.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -23,8 +24,6 @@
 #include "search/root_search.h"
 #include "search/transposition.h"
 
-double TbCache = 1.0;
-char TbPath[TbPathSize] = "D:\\Chess\\EGTB";
 int32_t hashMegabytes = -1;
 
 namespace {
@@ -241,6 +240,7 @@ void ReadConfig() {
     // Later draws (the book's choices) differ from run to run.
     SeedRandom(static_cast<uint32_t>(CalendarSeconds()));
     NextRandom();
+    InitTablebases();
 
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IONBF, 0);

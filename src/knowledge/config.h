@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// Capacity of TbPath, including the terminating zero.
-constexpr int TbPathSize = 100;
-
-extern double TbCache;             // tablebase cache in megabytes (default 1)
-extern char TbPath[TbPathSize];    // directory of the tablebase files
+#include "knowledge/tablebase.h"  // TbPath and TbCache
 extern int32_t hashMegabytes;      // the Hash setting; -1 until read
 
 // Reads (or creates) "Tarnsel.ini", sizes the hash tables, seeds the random

@@ -1,0 +1,101 @@
+#include "knowledge/tablebase.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/tablebase_access.h"
+
+double TbCache = 1.0;
+char TbPath[TbPathSize] = "D:\\Chess\\EGTB";
+int tablebasePieceLimit = -2;
+
+namespace {
+
+// A cache beyond this is more than any set of tables we read can use.
+constexpr double CacheCeilingMegabytes = 4096;
+
+char* cacheBuffer = nullptr;
+
+// Stored byte to the 16-bit scale: 32767 - n mates in n, -32766 + n mated
+// in n, 32767 no valid value.
+int ScaleOfByte(int b) {
+    if (b == 0) return 0;
+    if (b == 127) return 32767;
+    if (b == -127) return -32640;
+    if (b == -128) return 32640;
+    return b > 0 ? b + 32640 : b - 32640;
+}
+
+// A side's men record: king first, then pawns, knights, bishops, rooks,
+// queens in list order; false when the side has more men than a record holds.
+bool FillRecord(int record[8], PieceCode firstCode, Square kingSquare) {
+    record[0] = 6;
+    record[4] = Index64Of[kingSquare];
+    int n = 1;
+    for (PieceCode code = firstCode; code < firstCode + 5; ++code)
+        for (int i = 1; i <= pieceLists[code][0]; ++i) {
+            if (n == 4) return false;
+            record[n] = code - firstCode + 1;
+            record[4 + n] = Index64Of[pieceLists[code][i]];
+            ++n;
+        }
+    return true;
+}
+
+}  // namespace
+
+void InitTablebases() {
+    const int men = TbInitialise(TbPath);
+    tablebasePieceLimit = men - 2;
+    if (tablebasePieceLimit <= 0) return;
+    double megabytes = TbCache;
+    if (!(megabytes > 0)) {
+        std::printf("Tablebase cache: TbCache %g gives no cache, tables are read block by block\n", TbCache);
+        megabytes = 0;
+    } else if (megabytes > CacheCeilingMegabytes) {
+        std::printf("Tablebase cache: TbCache %g is more than the tables can use, %g MB taken\n", TbCache,
+                    CacheCeilingMegabytes);
+        megabytes = CacheCeilingMegabytes;
+    }
+    const size_t bytes = static_cast<size_t>(megabytes * 1048576.0);
+    delete[] cacheBuffer;
+    cacheBuffer = bytes >= 32 ? new (std::nothrow) char[bytes] : nullptr;
+    if (bytes >= 32 && cacheBuffer == nullptr)
+        std::printf("Tablebase cache of %g MB cannot be allocated, tables are read block by block\n", megabytes);
+    std::fflush(stdout);
+    TbSetCache(cacheBuffer, cacheBuffer != nullptr ? bytes : 0);
+}
+
+Score ProbeTablebase(int ply, int side) {
+    if (menCount == 0) return 0;
+    int counts[10];
+    for (int t = 0; t < 5; ++t) {
+        counts[t] = pieceLists[WhitePawn + t][0];
+        counts[5 + t] = pieceLists[BlackPawn + t][0];
+    }
+    int white[8], black[8];
+    if (!FillRecord(white, WhitePawn, whiteKingSquare) || !FillRecord(black, BlackPawn, blackKingSquare))
+        return NoTablebaseResult;
+    int t = TbFindTable(counts);
+    if (t == 0) return NoTablebaseResult;
+    const int* first = white;
+    const int* second = black;
+    int lookedUp = side;
+    int invert = 0;
+    if (t < 0) {
+        // Stored with the colours exchanged: Black's men play White's part.
+        t = -t;
+        lookedUp = 1 - side;
+        first = black;
+        second = white;
+        invert = 1;
+    }
+    if (!TbTablePresent(t, lookedUp)) return NoTablebaseResult;
+    const uint64_t index = TbIndex(t, first, second, 64, invert);
+    int value = ScaleOfByte(TbRead(t, lookedUp, index));
+    if (value == 32767) return NoTablebaseResult;
+    if (side == 1) value = -value;
+    if (value > 0) return 2 * value - ply - 32767;
+    if (value < 0) return ply + 2 * value + 32765;
+    return 0;
+}

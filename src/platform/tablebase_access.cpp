@@ -1,0 +1,342 @@
+#include "platform/tablebase_access.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/tablebase_format.h"
+
+namespace {
+
+struct TableFile {
+    bool present = false;
+    bool compressed = false;
+    bool damaged = false;
+    std::string path;
+    std::string name;
+    uint64_t entries = 0;
+    uint32_t blocks = 0;
+    std::vector<uint8_t> blockTable;  // TbBlockEntrySize bytes per block
+    int fd = -1;
+};
+
+struct Table {
+    TbMaterial material;
+    TableFile file[2];
+};
+
+std::vector<Table> tables;  // table number t is tables[t - 1]
+
+// The cache: slotCount slots of TbBlockSize bytes in the caller's buffer,
+// direct-mapped by file and block. Without a cache one block of our own
+// serves.
+uint8_t* cacheBuffer = nullptr;
+size_t slotCount = 0;
+std::vector<uint64_t> slotTag;  // 0 = empty; else (file key << 32 | block) + 1
+bool cacheWasSet = false;
+uint8_t ownBlock[TbBlockSize];
+uint64_t ownBlockTag = 0;
+
+constexpr size_t MaxStoredBlock = ZSTD_COMPRESSBOUND(TbBlockSize);
+uint8_t readBuffer[MaxStoredBlock];
+ZSTD_DCtx* decompressor = nullptr;
+
+uint64_t GetU64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+uint32_t GetU32(const uint8_t* p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+void Report(const std::string& name, const char* reason) {
+    std::printf("Tablebase file %s not registered: %s\n", name.c_str(), reason);
+    std::fflush(stdout);
+}
+
+void CloseFiles() {
+    for (Table& t : tables)
+        for (TableFile& f : t.file)
+            if (f.fd >= 0) {
+                close(f.fd);
+                f.fd = -1;
+            }
+}
+
+bool ReadExactly(int fd, void* buffer, size_t length, uint64_t offset) {
+    uint8_t* p = static_cast<uint8_t*>(buffer);
+    while (length > 0) {
+        const ssize_t got = pread(fd, p, length, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        p += got;
+        length -= static_cast<size_t>(got);
+        offset += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+// Splits "kqkr.nbw.emd" into material, side and form; false for any other name.
+bool ParseFileName(const char* fileName, TbMaterial& material, int& side, bool& compressed) {
+    const size_t length = std::strlen(fileName);
+    size_t base = length;
+    compressed = false;
+    if (base > 4 && std::strcmp(fileName + base - 4, ".emd") == 0) {
+        compressed = true;
+        base -= 4;
+    }
+    if (base < 5 || base - 4 >= 16) return false;
+    if (std::strncmp(fileName + base - 4, ".nbw", 4) == 0)
+        side = 0;
+    else if (std::strncmp(fileName + base - 4, ".nbb", 4) == 0)
+        side = 1;
+    else
+        return false;
+    char name[16];
+    std::memcpy(name, fileName, base - 4);
+    name[base - 4] = '\0';
+    return TbParseMaterial(name, material) && TbStoredAsIs(material) && TbMenCount(material) >= 3;
+}
+
+// Reads and checks the header and block table; reports and returns false
+// for a file that must not be registered.
+bool CheckFile(TableFile& f, const TbMaterial& material, int side) {
+    const int fd = open(f.path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        Report(f.name, std::strerror(errno));
+        return false;
+    }
+    struct stat info;
+    uint8_t header[TbHeaderSize];
+    TbFileHeader h;
+    const char* fault = nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        fault = "not a regular file";
+    else if (!ReadExactly(fd, header, TbHeaderSize, 0) || !TbDecodeHeader(header, h))
+        fault = "not a Tarnsel table file";
+    if (fault == nullptr) {
+        char expected[16];
+        TbMaterialName(material, expected);
+        const uint64_t entries = TbEntryCount(material);
+        const uint64_t blocks = (entries + TbBlockSize - 1) / TbBlockSize;
+        if (std::strcmp(h.material, expected) != 0 || h.side != side || h.compression != (f.compressed ? 1 : 0))
+            fault = "its header does not match its name";
+        else if (h.scheme != TbIndexScheme || h.blockSize != TbBlockSize || h.entryCount != entries ||
+                 h.blockCount != blocks)
+            fault = "unknown index scheme or block layout";
+        else {
+            f.entries = entries;
+            f.blocks = h.blockCount;
+            f.blockTable.assign(static_cast<size_t>(f.blocks) * TbBlockEntrySize, 0);
+            if (!ReadExactly(fd, f.blockTable.data(), f.blockTable.size(), TbHeaderSize))
+                fault = "truncated";
+            else if (TbHeaderChecksum(header, f.blockTable.data(), f.blockTable.size()) != h.checksum)
+                fault = "bad checksum";
+        }
+    }
+    if (fault == nullptr) {
+        // The blocks follow the table back to back and end where the file ends.
+        uint64_t next = TbHeaderSize + f.blockTable.size();
+        for (uint32_t b = 0; b < f.blocks && fault == nullptr; ++b) {
+            const uint8_t* e = f.blockTable.data() + static_cast<size_t>(b) * TbBlockEntrySize;
+            const uint64_t length = b + 1 < f.blocks ? TbBlockSize : f.entries - static_cast<uint64_t>(b) * TbBlockSize;
+            const uint32_t stored = GetU32(e + 8);
+            if (GetU64(e) != next || stored > MaxStoredBlock || (!f.compressed && stored != length))
+                fault = "bad block table";
+            next += stored;
+        }
+        if (fault == nullptr && static_cast<uint64_t>(info.st_size) != next)
+            fault = static_cast<uint64_t>(info.st_size) < next ? "truncated" : "longer than its blocks";
+    }
+    if (fault != nullptr) {
+        Report(f.name, fault);
+        close(fd);
+        f.blockTable.clear();
+        return false;
+    }
+    f.fd = fd;
+    return true;
+}
+
+Table* TableOf(const TbMaterial& material, bool add) {
+    for (Table& t : tables)
+        if (TbSameMaterial(t.material, material)) return &t;
+    if (!add) return nullptr;
+    tables.push_back(Table());
+    tables.back().material = material;
+    return &tables.back();
+}
+
+int TableNumberOf(const TbMaterial& material) {
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (TbSameMaterial(tables[i].material, material)) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// Loads block b of the file into dst and checks it; false (after one report
+// line, and the file dropped) when it cannot be read or fails its check.
+bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
+    const uint8_t* e = f.blockTable.data() + static_cast<size_t>(b) * TbBlockEntrySize;
+    const uint64_t offset = GetU64(e);
+    const uint32_t stored = GetU32(e + 8);
+    const uint32_t crc = GetU32(e + 12);
+    const size_t length = b + 1 < f.blocks ? TbBlockSize
+                                           : static_cast<size_t>(f.entries - static_cast<uint64_t>(b) * TbBlockSize);
+    if (f.fd < 0) f.fd = open(f.path.c_str(), O_RDONLY);
+    bool ok = f.fd >= 0;
+    if (ok && f.compressed) {
+        ok = ReadExactly(f.fd, readBuffer, stored, offset);
+        if (ok) {
+            if (decompressor == nullptr) decompressor = ZSTD_createDCtx();
+            const size_t got = ZSTD_decompressDCtx(decompressor, dst, TbBlockSize, readBuffer, stored);
+            ok = !ZSTD_isError(got) && got == length;
+        }
+    } else if (ok) {
+        ok = ReadExactly(f.fd, dst, length, offset);
+    }
+    ok = ok && TbCrc32(dst, length) == crc;
+    if (!ok) {
+        std::printf("Tablebase file %s: block %u cannot be read or is damaged, file dropped\n", f.name.c_str(), b);
+        std::fflush(stdout);
+        f.damaged = true;
+    }
+    return ok;
+}
+
+}  // namespace
+
+int TbInitialise(const char* folder) {
+    CloseFiles();
+    tables.clear();
+    for (uint64_t& tag : slotTag) tag = 0;
+    ownBlockTag = 0;
+    if (decompressor == nullptr) decompressor = ZSTD_createDCtx();
+
+    DIR* dir = opendir(folder);
+    if (dir == nullptr) {
+        if (errno != ENOENT) {
+            std::printf("Tablebase folder %s cannot be read: %s\n", folder, std::strerror(errno));
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+
+    int files = 0;
+    int largest = 0;
+    for (const std::string& fileName : names) {
+        TbMaterial material;
+        int side = 0;
+        bool compressed = false;
+        if (!ParseFileName(fileName.c_str(), material, side, compressed)) continue;
+        Table* known = TableOf(material, false);
+        if (known != nullptr && known->file[side].present) continue;  // plain and compressed both there
+        TableFile f;
+        f.path = std::string(folder) + "/" + fileName;
+        f.name = fileName;
+        f.compressed = compressed;
+        if (!CheckFile(f, material, side)) continue;
+        f.present = true;
+        Table* t = TableOf(material, true);
+        t->file[side] = f;
+        ++files;
+        if (TbMenCount(material) > largest) largest = TbMenCount(material);
+    }
+    if (files > 0) {
+        std::printf("Tablebases: %d files registered from %s, up to %d men\n", files, folder, largest);
+        std::fflush(stdout);
+    }
+    return largest;
+}
+
+void TbSetCache(void* buffer, size_t bytes) {
+    if (cacheWasSet) CloseFiles();
+    cacheWasSet = true;
+    ownBlockTag = 0;
+    if (buffer == nullptr || bytes < 32) {
+        cacheBuffer = nullptr;
+        slotCount = 0;
+        slotTag.clear();
+        return;
+    }
+    cacheBuffer = static_cast<uint8_t*>(buffer);
+    slotCount = bytes / TbBlockSize;
+    slotTag.assign(slotCount, 0);
+}
+
+int TbFindTable(const int counts[10]) {
+    TbMaterial m;
+    for (int t = 0; t < 5; ++t) {
+        if (counts[t] < 0 || counts[t] > 8 || counts[5 + t] < 0 || counts[5 + t] > 8) return 0;
+        m.count[0][t] = static_cast<int8_t>(counts[t]);
+        m.count[1][t] = static_cast<int8_t>(counts[5 + t]);
+    }
+    if (TbMenCount(m) > TbMaxMen) return 0;
+    if (TbStoredAsIs(m)) return TableNumberOf(m);
+    return -TableNumberOf(TbColoursExchanged(m));
+}
+
+int TbTablePresent(int table, int side) {
+    if (table < 1 || table > static_cast<int>(tables.size()) || side < 0 || side > 1) return 0;
+    const TableFile& f = tables[static_cast<size_t>(table) - 1].file[side];
+    return f.present && !f.damaged;
+}
+
+uint64_t TbIndex(int table, const int* first, const int* second, int epSquare, int invert) {
+    if (table < 1 || table > static_cast<int>(tables.size()) || epSquare != 64) return UINT64_MAX;
+    const TbMaterial& m = tables[static_cast<size_t>(table) - 1].material;
+    int squares[TbMaxMen];
+    int n = 0;
+    const int* records[2] = {first, second};
+    for (int s = 0; s < 2; ++s) squares[n++] = records[s][4];
+    for (int s = 0; s < 2; ++s) {
+        int men = 0;
+        for (int t = 0; t < 5; ++t) men += m.count[s][t];
+        for (int i = 1; i <= men; ++i) {
+            const int square = records[s][4 + i];
+            const int type = records[s][i];
+            if (square < 0 || square > 63 || (type == 1 && (square < 8 || square > 55))) return UINT64_MAX;
+            squares[n++] = square;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (squares[i] < 0 || squares[i] > 63) return UINT64_MAX;
+        if (invert) squares[i] ^= 56;
+    }
+    return TbIndexOfSquares(m, squares);
+}
+
+int TbRead(int table, int side, uint64_t index) {
+    if (!TbTablePresent(table, side)) return TbBroken;
+    TableFile& f = tables[static_cast<size_t>(table) - 1].file[side];
+    if (index >= f.entries) return TbBroken;
+    const uint32_t b = static_cast<uint32_t>(index / TbBlockSize);
+    const uint64_t key = (static_cast<uint64_t>(table) * 2 + static_cast<uint64_t>(side)) << 32;
+    const uint64_t tag = (key | b) + 1;
+    uint8_t* slot = ownBlock;
+    uint64_t* slotHolds = &ownBlockTag;
+    if (slotCount > 0) {
+        const size_t s = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32) % slotCount;
+        slot = cacheBuffer + s * TbBlockSize;
+        slotHolds = &slotTag[s];
+    }
+    if (*slotHolds != tag) {
+        *slotHolds = 0;
+        if (!LoadBlock(f, b, slot)) return TbBroken;
+        *slotHolds = tag;
+    }
+    return static_cast<int8_t>(slot[index % TbBlockSize]);
+}
