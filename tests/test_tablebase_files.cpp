@@ -1,0 +1,223 @@
+// The access code on good and bad table files, and the probe's Scores.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "knowledge/config.h"
+#include "knowledge/tablebase.h"
+#include "platform/tablebase_access.h"
+#include "platform/tablebase_format.h"
+#include "support/test_position_setup.h"
+#include "tablebase_fixture.h"
+
+namespace {
+
+// Tables made once for the whole file: compressed and plain.
+TablebaseFixture* compressed = nullptr;
+TablebaseFixture* plain = nullptr;
+
+class TablebaseFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        compressed = new TablebaseFixture;
+        plain = new TablebaseFixture;
+        ASSERT_TRUE(compressed->Generate("kqk krk kpk"));
+        ASSERT_TRUE(plain->Generate("krk", "--plain"));
+    }
+    static void TearDownTestSuite() {
+        delete compressed;
+        delete plain;
+        compressed = plain = nullptr;
+    }
+    void TearDown() override { TbInitialise("/nonexistent-tarnsel-tables"); }
+};
+
+int KrkTable() {
+    const int counts[10] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    return TbFindTable(counts);
+}
+
+// Every entry of one file through the access code.
+std::vector<int> ReadAll(int table, int side) {
+    std::vector<int> out;
+    const uint64_t n = TbEntryCount(TbMaterial{{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}});
+    for (uint64_t i = 0; i < n; ++i) out.push_back(TbRead(table, side, i));
+    return out;
+}
+
+std::string Registering(const std::string& folder, int& men) {
+    testing::internal::CaptureStdout();
+    men = TbInitialise(folder.c_str());
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST_F(TablebaseFiles, PlainAndCompressedFilesReadTheSameWithAndWithoutCache) {
+    static char buffer[3 * TbBlockSize];
+    int men = 0;
+    Registering(plain->folder(), men);
+    ASSERT_EQ(men, 3);
+    TbSetCache(buffer, sizeof(buffer));
+    const std::vector<int> fromPlain = ReadAll(KrkTable(), 1);
+    Registering(compressed->folder(), men);
+    ASSERT_EQ(men, 3);
+    TbSetCache(nullptr, 0);
+    EXPECT_EQ(ReadAll(KrkTable(), 1), fromPlain);
+    TbSetCache(buffer, sizeof(buffer));
+    EXPECT_EQ(ReadAll(KrkTable(), 1), fromPlain);
+    // A mate in 16 is the longest of KRK.
+    int longest = 0;
+    for (int b : fromPlain)
+        if (b > 0 && b < 127) longest = std::max(longest, 127 - b);
+    EXPECT_LE(longest, 16);
+}
+
+struct BadFile {
+    const char* name;
+    const char* source;  // a good file to start from, or nullptr
+    int cutBytes;        // bytes removed from the end
+    int flipAt;          // byte changed, -1 none
+    const char* reason;
+};
+
+TEST_F(TablebaseFiles, BadFilesAreReportedInOneLineAndNotRegistered) {
+    const std::vector<BadFile> cases = {
+        {"krk.nbw.emd", "krk.nbw.emd", 100, -1, "truncated"},
+        {"krk.nbw.emd", "krk.nbw.emd", 0, 70, "bad checksum"},        // the block table
+        {"krk.nbw.emd", "krk.nbw.emd", 0, 13, "its header does not match its name"},  // the name
+        {"krk.nbw.emd", "krk.nbw.emd", 0, 20, "bad checksum"},  // the name's padding
+        {"krk.nbw.emd", "kqk.nbw.emd", 0, -1, "its header does not match its name"},
+        {"krk.nbw.emd", "krk.nbw.emd", 0, 3, "not a Tarnsel table file"},  // the magic
+        {"krk.nbw", nullptr, 0, -1, "not a Tarnsel table file"},  // a foreign file
+        {"krk.nbw", "krk.nbw.emd", 0, -1, "its header does not match its name"},  // compressed bytes, plain name
+    };
+    for (const BadFile& c : cases) {
+        TablebaseFixture folder;
+        std::string bytes = c.source ? TablebaseFixture::ReadFile(compressed->Path(c.source))
+                                     : std::string("Some other program's table of king and rook.\n");
+        bytes.resize(bytes.size() - static_cast<size_t>(c.cutBytes));
+        if (c.flipAt >= 0) bytes[static_cast<size_t>(c.flipAt)] ^= 0x5A;
+        TablebaseFixture::WriteFile(folder.Path(c.name), bytes);
+        TablebaseFixture::WriteFile(folder.Path("krk.nbb.emd"),
+                                    TablebaseFixture::ReadFile(compressed->Path("krk.nbb.emd")));
+        int men = 0;
+        const std::string out = Registering(folder.folder(), men);
+        EXPECT_EQ(out, "Tablebase file " + std::string(c.name) + " not registered: " + c.reason +
+                           "\nTablebases: 1 files registered from " + folder.folder() + ", up to 3 men\n")
+            << c.name << " from " << (c.source ? c.source : "text");
+        EXPECT_EQ(men, 3);
+        ASSERT_GT(KrkTable(), 0);
+        EXPECT_FALSE(TbTablePresent(KrkTable(), 0)) << c.reason;
+        EXPECT_TRUE(TbTablePresent(KrkTable(), 1));
+    }
+}
+
+TEST_F(TablebaseFiles, DamagedBlockIsReportedOnceAndDropsItsFile) {
+    TablebaseFixture folder;
+    std::string bytes = TablebaseFixture::ReadFile(compressed->Path("krk.nbb.emd"));
+    bytes[bytes.size() - 40] ^= 0x11;  // inside the last block's data
+    TablebaseFixture::WriteFile(folder.Path("krk.nbb.emd"), bytes);
+    int men = 0;
+    Registering(folder.folder(), men);
+    ASSERT_EQ(men, 3);
+    const int t = KrkTable();
+    const uint64_t last = TbEntryCount(TbMaterial{{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}}) - 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TbRead(t, 1, last), TbBroken);
+    EXPECT_EQ(TbRead(t, 1, 0), TbBroken);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Tablebase file krk.nbb.emd: block 4 cannot be read or is damaged, file dropped\n");
+    EXPECT_FALSE(TbTablePresent(t, 1));
+}
+
+TEST_F(TablebaseFiles, FoldersThatCannotBeReadGiveOneLineAndNoTables) {
+    int men = -1;
+    EXPECT_EQ(Registering("/nonexistent-tarnsel-tables", men), "");
+    EXPECT_EQ(men, 0);
+    const std::string file = compressed->Path("krk.nbw.emd");
+    EXPECT_EQ(Registering(file, men), "Tablebase folder " + file + " cannot be read: Not a directory\n");
+    EXPECT_EQ(men, 0);
+    TablebaseFixture empty;
+    EXPECT_EQ(Registering(empty.folder(), men), "");
+    EXPECT_EQ(men, 0);
+    if (geteuid() != 0) {  // permissions do not stop root
+        TablebaseFixture locked;
+        chmod(locked.folder().c_str(), 0);
+        EXPECT_EQ(Registering(locked.folder(), men),
+                  "Tablebase folder " + locked.folder() + " cannot be read: Permission denied\n");
+        EXPECT_EQ(men, 0);
+        chmod(locked.folder().c_str(), 0700);
+    }
+}
+
+// ---- The probe -----------------------------------------------------------------------
+
+class TablebaseProbe : public TablebaseFiles {
+protected:
+    void SetUp() override {
+        InitForTests();
+        std::snprintf(TbPath, TbPathSize, "%s", compressed->folder().c_str());
+        TbCache = 1;
+        testing::internal::CaptureStdout();
+        InitTablebases();
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
+    ASSERT_EQ(tablebasePieceLimit, 1);
+    struct Case {
+        const char* fen;
+        int ply;
+        Score expected;
+    };
+    const std::vector<Case> cases = {
+        {"8/8/8/8/8/8/8/K6k w - -", 5, 0},                       // bare kings, no table asked
+        // The side to move's value v (32767 - n mates in n, -32766 + n mated in n)
+        // in White's view w gives 2w - ply - 32767 for White's wins, ply + 2w + 32765 for Black's.
+        {"7k/8/6K1/8/8/8/8/R7 w - -", 0, 32765},                 // White mates in 1
+        {"7k/8/6K1/8/8/8/8/R7 w - -", 4, 32761},
+        {"7k/8/5K2/8/8/8/8/6R1 w - -", 0, 32763},                // ... in 2
+        {"R5k1/8/6K1/8/8/8/8/8 b - -", 3, 32762},                // Black is mated now
+        {"r7/8/8/8/8/6k1/8/7K b - -", 0, -32767},                // Black's rook: stored as krk turned over
+        {"r7/8/8/8/8/6k1/8/7K b - -", 2, -32765},
+        {"8/8/8/8/8/6k1/8/r6K w - -", 1, -32766},                // White is mated now
+        {"8/8/8/8/8/1k6/2q5/K7 w - -", 2, 0},                    // stalemate
+        {"k7/8/1K6/8/8/8/8/8 w - -", 0, 0},                       // bare kings
+        {"k7/P7/1K6/8/8/8/8/8 b - -", 2, 0},                      // stalemate by the pawn
+        {"8/8/8/8/8/1k6/p7/K7 w - -", 2, 0},                      // the same turned over
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetupForTests(c.fen)) << c.fen;
+        EXPECT_EQ(ProbeTablebase(c.ply, sideToMove), c.expected) << c.fen;
+    }
+    // No table for these: no answer.
+    ASSERT_TRUE(SetupForTests("8/8/8/8/8/2k5/8/KBN5 w - -"));
+    EXPECT_EQ(ProbeTablebase(0, 0), NoTablebaseResult);
+}
+
+TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
+    struct Case {
+        double megabytes;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {-3, "Tablebase cache: TbCache -3 gives no cache, tables are read block by block\n"},
+        {0, "Tablebase cache: TbCache 0 gives no cache, tables are read block by block\n"},
+        {1e30, "Tablebase cache: TbCache 1e+30 is more than the tables can use, 4096 MB taken\n"},
+        {0.5, ""},
+    };
+    for (const Case& c : cases) {
+        TbCache = c.megabytes;
+        testing::internal::CaptureStdout();
+        InitTablebases();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.substr(out.find('\n') + 1), c.line) << c.megabytes;
+        ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
+        EXPECT_EQ(ProbeTablebase(0, 0), 32765) << c.megabytes;
+    }
+}
