@@ -11,7 +11,7 @@
 #include "platform/tablebase_access.h"
 #include "platform/tablebase_format.h"
 #include "support/test_position_setup.h"
-#include "tablebase_fixture.h"
+#include "knowledge/tablebase_fixture.h"
 
 namespace {
 
@@ -152,6 +152,35 @@ TEST_F(TablebaseFiles, FoldersThatCannotBeReadGiveOneLineAndNoTables) {
         EXPECT_EQ(men, 0);
         chmod(locked.folder().c_str(), 0700);
     }
+}
+
+TEST_F(TablebaseFiles, SuccessorCheckFindsOneWrongDistance) {
+    int men = 0;
+    Registering(compressed->folder(), men);
+    const int t = KrkTable();
+    const TbMaterial krk = {{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}};
+    std::vector<int8_t> values[2];
+    for (int side = 0; side < 2; ++side)
+        for (int b : ReadAll(t, side)) values[side].push_back(static_cast<int8_t>(b));
+    TablebaseFixture folder;
+    auto check = [&]() {
+        for (int side = 0; side < 2; ++side)
+            TbWriteTableFile(folder.Path(side ? "krk.nbb" : "krk.nbw").c_str(), krk, side, values[side].data(),
+                             false, 0);
+        const std::string command = std::string(TARNSEL_TB_VERIFY_PATH) + " --tb " + folder.folder() +
+                                    " krk > " + folder.Path("verify.log");
+        return std::system(command.c_str());
+    };
+    EXPECT_EQ(check(), 0) << TablebaseFixture::ReadFile(folder.Path("verify.log"));
+    // White to move, a mate in 7 made a mate in 8.
+    size_t i = 0;
+    while (values[0][i] != 127 - 7) ++i;
+    values[0][i] = 127 - 8;
+    EXPECT_NE(check(), 0);
+    EXPECT_NE(TablebaseFixture::ReadFile(folder.Path("verify.log")).find("krk side 0 index " + std::to_string(i) +
+                                                                         ": stored 15, successors give 13"),
+              std::string::npos)
+        << TablebaseFixture::ReadFile(folder.Path("verify.log"));
 }
 
 // ---- The probe -----------------------------------------------------------------------
