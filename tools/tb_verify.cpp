@@ -10,8 +10,10 @@
 //
 // Without TABLE names every table found in DIR is checked. Each job is a
 // process of its own (the engine has one global board).
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -238,14 +240,7 @@ int main(int argc, char** argv) {
     InitTablebases();
 
     const auto start = std::chrono::steady_clock::now();
-    std::vector<pid_t> children;
-    for (int job = 0; job < jobs; ++job) {
-        const pid_t pid = jobs == 1 ? 0 : fork();
-        if (pid < 0) return 2;
-        if (pid > 0) {
-            children.push_back(pid);
-            continue;
-        }
+    auto checkShare = [&](int job) {
         int failed = 0;
         for (size_t k = static_cast<size_t>(job); k < names.size(); k += static_cast<size_t>(jobs)) {
             TbMaterial m;
@@ -265,15 +260,30 @@ int main(int argc, char** argv) {
                         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
             if (tally.mismatches || tally.unanswered || tally.positions == 0) failed = 1;
         }
-        if (jobs == 1) return failed;
-        std::_Exit(failed);
-    }
+        return failed;
+    };
     int failed = 0;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
+#ifdef _WIN32
+    jobs = 1;
+    failed = checkShare(0);
+#else
+    if (jobs == 1) {
+        failed = checkShare(0);
+    } else {
+        std::vector<pid_t> children;
+        for (int job = 0; job < jobs; ++job) {
+            const pid_t pid = fork();
+            if (pid < 0) return 2;
+            if (pid == 0) std::_Exit(checkShare(job));
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
+        }
     }
+#endif
     std::printf("%s: %zu tables checked in %.1f s\n", failed ? "FAILED" : "All agree", names.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return failed;

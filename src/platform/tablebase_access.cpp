@@ -1,17 +1,15 @@
 #include "platform/tablebase_access.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if TARNSEL_HAVE_ZSTD
 #include <zstd.h>
+#endif
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/table_files.h"
 #include "platform/tablebase_format.h"
 
 namespace {
@@ -25,7 +23,7 @@ struct TableFile {
     uint64_t entries = 0;
     uint32_t blocks = 0;
     std::vector<uint8_t> blockTable;  // TbBlockEntrySize bytes per block
-    int fd = -1;
+    TableFileHandle fd = NoTableFile;
 };
 
 struct Table {
@@ -45,9 +43,13 @@ bool cacheWasSet = false;
 uint8_t ownBlock[TbBlockSize];
 uint64_t ownBlockTag = 0;
 
+#if TARNSEL_HAVE_ZSTD
 constexpr size_t MaxStoredBlock = ZSTD_COMPRESSBOUND(TbBlockSize);
 uint8_t readBuffer[MaxStoredBlock];
 ZSTD_DCtx* decompressor = nullptr;
+#else
+constexpr size_t MaxStoredBlock = TbBlockSize;
+#endif
 
 uint64_t GetU64(const uint8_t* p) {
     uint64_t v = 0;
@@ -68,23 +70,10 @@ void Report(const std::string& name, const char* reason) {
 void CloseFiles() {
     for (Table& t : tables)
         for (TableFile& f : t.file)
-            if (f.fd >= 0) {
-                close(f.fd);
-                f.fd = -1;
+            if (f.fd != NoTableFile) {
+                CloseTableFile(f.fd);
+                f.fd = NoTableFile;
             }
-}
-
-bool ReadExactly(int fd, void* buffer, size_t length, uint64_t offset) {
-    uint8_t* p = static_cast<uint8_t*>(buffer);
-    while (length > 0) {
-        const ssize_t got = pread(fd, p, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        length -= static_cast<size_t>(got);
-        offset += static_cast<uint64_t>(got);
-    }
-    return true;
 }
 
 // Splits "kqkr.nbw.emd" into material, side and form; false for any other name.
@@ -112,19 +101,24 @@ bool ParseFileName(const char* fileName, TbMaterial& material, int& side, bool& 
 // Reads and checks the header and block table; reports and returns false
 // for a file that must not be registered.
 bool CheckFile(TableFile& f, const TbMaterial& material, int side) {
-    const int fd = open(f.path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        Report(f.name, std::strerror(errno));
+    std::string reason;
+    const TableFileHandle fd = OpenTableFile(f.path.c_str(), reason);
+    if (fd == NoTableFile) {
+        Report(f.name, reason.c_str());
         return false;
     }
-    struct stat info;
+    uint64_t fileSize = 0;
     uint8_t header[TbHeaderSize];
     TbFileHeader h;
     const char* fault = nullptr;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        fault = "not a regular file";
-    else if (!ReadExactly(fd, header, TbHeaderSize, 0) || !TbDecodeHeader(header, h))
+    if (!TableFileSize(fd, fileSize))
+        fault = "its size cannot be read";
+    else if (!ReadTableFile(fd, header, TbHeaderSize, 0) || !TbDecodeHeader(header, h))
         fault = "not a Tarnsel table file";
+#if !TARNSEL_HAVE_ZSTD
+    else if (f.compressed)
+        fault = "compressed tables need zstd, which this build lacks";
+#endif
     if (fault == nullptr) {
         char expected[16];
         TbMaterialName(material, expected);
@@ -139,7 +133,7 @@ bool CheckFile(TableFile& f, const TbMaterial& material, int side) {
             f.entries = entries;
             f.blocks = h.blockCount;
             f.blockTable.assign(static_cast<size_t>(f.blocks) * TbBlockEntrySize, 0);
-            if (!ReadExactly(fd, f.blockTable.data(), f.blockTable.size(), TbHeaderSize))
+            if (!ReadTableFile(fd, f.blockTable.data(), f.blockTable.size(), TbHeaderSize))
                 fault = "truncated";
             else if (TbHeaderChecksum(header, f.blockTable.data(), f.blockTable.size()) != h.checksum)
                 fault = "bad checksum";
@@ -156,12 +150,11 @@ bool CheckFile(TableFile& f, const TbMaterial& material, int side) {
                 fault = "bad block table";
             next += stored;
         }
-        if (fault == nullptr && static_cast<uint64_t>(info.st_size) != next)
-            fault = static_cast<uint64_t>(info.st_size) < next ? "truncated" : "longer than its blocks";
+        if (fault == nullptr && fileSize != next) fault = fileSize < next ? "truncated" : "longer than its blocks";
     }
     if (fault != nullptr) {
         Report(f.name, fault);
-        close(fd);
+        CloseTableFile(fd);
         f.blockTable.clear();
         return false;
     }
@@ -193,17 +186,22 @@ bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
     const uint32_t crc = GetU32(e + 12);
     const size_t length = b + 1 < f.blocks ? TbBlockSize
                                            : static_cast<size_t>(f.entries - static_cast<uint64_t>(b) * TbBlockSize);
-    if (f.fd < 0) f.fd = open(f.path.c_str(), O_RDONLY);
-    bool ok = f.fd >= 0;
+    std::string reason;
+    if (f.fd == NoTableFile) f.fd = OpenTableFile(f.path.c_str(), reason);
+    bool ok = f.fd != NoTableFile;
+#if TARNSEL_HAVE_ZSTD
     if (ok && f.compressed) {
-        ok = ReadExactly(f.fd, readBuffer, stored, offset);
+        ok = ReadTableFile(f.fd, readBuffer, stored, offset);
         if (ok) {
-            if (decompressor == nullptr) decompressor = ZSTD_createDCtx();
             const size_t got = ZSTD_decompressDCtx(decompressor, dst, TbBlockSize, readBuffer, stored);
             ok = !ZSTD_isError(got) && got == length;
         }
-    } else if (ok) {
-        ok = ReadExactly(f.fd, dst, length, offset);
+    } else
+#else
+    (void)stored;
+#endif
+    if (ok) {
+        ok = ReadTableFile(f.fd, dst, length, offset);
     }
     ok = ok && TbCrc32(dst, length) == crc;
     if (!ok) {
@@ -221,19 +219,18 @@ int TbInitialise(const char* folder) {
     tables.clear();
     for (uint64_t& tag : slotTag) tag = 0;
     ownBlockTag = 0;
+#if TARNSEL_HAVE_ZSTD
     if (decompressor == nullptr) decompressor = ZSTD_createDCtx();
+#endif
 
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) {
-        if (errno != ENOENT) {
-            std::printf("Tablebase folder %s cannot be read: %s\n", folder, std::strerror(errno));
-            std::fflush(stdout);
-        }
-        return 0;
-    }
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-    closedir(dir);
+    std::string reason;
+    const FolderState state = ListTableFolder(folder, names, reason);
+    if (state == FolderState::Unreadable) {
+        std::printf("Tablebase folder %s cannot be read: %s\n", folder, reason.c_str());
+        std::fflush(stdout);
+    }
+    if (state != FolderState::Listed) return 0;
 
     int files = 0;
     int largest = 0;

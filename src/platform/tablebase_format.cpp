@@ -1,6 +1,8 @@
 #include "platform/tablebase_format.h"
 
+#if TARNSEL_HAVE_ZSTD
 #include <zstd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -266,18 +268,26 @@ uint64_t TbWriteTableFile(const char* path, const TbMaterial& m, int side, const
     std::vector<uint8_t> table(tableBytes);
     std::vector<uint8_t> data;
     data.reserve(compress ? entries / 8 : entries);
+#if TARNSEL_HAVE_ZSTD
     std::vector<uint8_t> scratch(ZSTD_compressBound(TbBlockSize));
+#else
+    if (compress) return 0;
+    (void)level;
+#endif
     uint64_t offset = TbHeaderSize + tableBytes;
     for (uint32_t b = 0; b < blocks; ++b) {
         const uint64_t first = static_cast<uint64_t>(b) * TbBlockSize;
         const size_t length = static_cast<size_t>(entries - first < TbBlockSize ? entries - first : TbBlockSize);
         const uint8_t* block = reinterpret_cast<const uint8_t*>(values + first);
         size_t stored = length;
+#if TARNSEL_HAVE_ZSTD
         if (compress) {
             stored = ZSTD_compress(scratch.data(), scratch.size(), block, length, level);
             if (ZSTD_isError(stored)) return 0;
             data.insert(data.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(stored));
-        } else {
+        } else
+#endif
+        {
             data.insert(data.end(), block, block + length);
         }
         uint8_t* e = table.data() + static_cast<size_t>(b) * TbBlockEntrySize;

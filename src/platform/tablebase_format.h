@@ -112,6 +112,10 @@ bool TbDecodeHeader(const uint8_t in[TbHeaderSize], TbFileHeader& h);
 // The checksum over the header bytes 0..47 and the block table.
 uint32_t TbHeaderChecksum(const uint8_t header[TbHeaderSize], const uint8_t* blockTable, size_t tableBytes);
 
+// Whether this build reads and writes compressed files (zstd is missing from
+// the Windows cross-build).
+constexpr bool TbCanCompress = TARNSEL_HAVE_ZSTD != 0;
+
 // Writes one table file (compressed with zstd at the given level when
 // compress is set). The file name is the caller's. Returns the bytes written,
 // 0 on failure.
