@@ -23,16 +23,17 @@ int InputAvailable() {
 
 bool CheckInput() {
     if (!control.fixedTime && control.interruptAllowed && Poll() != 0) {
-        // Analysis answers the interface's status requests and goes on.
-        if (control.analyzeMode && !control.pondering) {
+        if (control.pondering) {
+            // Pondering: what the interface sent decides.
+            if (frontEnd.ponderInputStops()) return true;
+        } else if (control.analyzeMode) {
+            // Analysis answers the interface's status requests and goes on.
             if (frontEnd.analysisInputStops()) return true;
-            return TimeLimitReached(true);
+        } else if (frontEnd.searchInputStops()) {
+            // The engine's own search (xboard: stop, the loop reads the input).
+            return true;
         }
-        // The engine's own search: stop, the loop reads the input.
-        if (!control.pondering) return true;
-
-        // Pondering: what the interface sent decides.
-        if (frontEnd.ponderInputStops()) return true;
     }
+    if (frontEnd.searchLimitReached()) return true;
     return TimeLimitReached(true);
 }

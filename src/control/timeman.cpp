@@ -2,10 +2,9 @@
 // target, soft and hard limits of one search, and answers the deadline tests.
 #include "control/timeman.h"
 
-#include <cstdio>
-
 #include "control/control_state.h"
 #include "platform/clock.h"
+#include "protocol/front_end.h"
 
 int32_t searchStart = 0;
 int32_t targetTime = 0;
@@ -33,14 +32,7 @@ int32_t MovesPerPeriod() {
     return control.levelMovesPerPeriod > 0 ? control.levelMovesPerPeriod : 0;
 }
 
-void PrintLimits() {
-    std::printf("time1 = %d\n", targetTime);
-    std::fflush(stdout);
-    std::printf("time2 = %d\n", softLimit);
-    std::fflush(stdout);
-    std::printf("time3 = %d\n", hardLimit);
-    std::fflush(stdout);
-}
+void PrintLimits() { frontEnd.timeLimits(targetTime, softLimit, hardLimit); }
 
 // A time per move ("st") is one budget for every search: all three limits
 // are that time less a small margin for the last poll and for announcing

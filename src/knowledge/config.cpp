@@ -25,11 +25,11 @@
 #include "search/transposition.h"
 
 int32_t hashMegabytes = -1;
+extern const char* const InitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 namespace {
 
 const char* const ConfigFileName = "Tarnsel.ini";
-const char* const InitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 // Written when the file is missing: each value starts in column 19.
 const char* const DefaultConfigLines[5] = {
@@ -257,6 +257,19 @@ void ReadConfig() {
     BuildSquareTables();
 
     if (file != nullptr) std::fclose(file);
+}
+
+bool ChangeHashSize(int megabytes) {
+    SeedRandom(7);
+    NextRandom();
+    const bool resized = ResizeHash(megabytes);
+    SeedRandom(static_cast<uint32_t>(CalendarSeconds()));
+    NextRandom();
+    if (!resized) return false;
+    hashMegabytes = megabytes;
+    RecomputeKeys();
+    ResetSearchTables();
+    return true;
 }
 
 void ResetSearchTables() {

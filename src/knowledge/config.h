@@ -7,12 +7,19 @@
 
 #include "knowledge/tablebase.h"  // TbPath and TbCache
 extern int32_t hashMegabytes;      // the Hash setting; -1 until read
+extern const char* const InitialPosition;  // FEN of the start of a game
 
 // Reads (or creates) "Tarnsel.ini", sizes the hash tables, seeds the random
 // generator, prepares the board and sets up the initial position with the
 // engine playing Black. Ends the process with exit code 1 when BookLearn or
 // Hash is missing.
 void ReadConfig();
+
+// A new hash size while running: the tables of the new size are allocated
+// first (false, with the old tables kept, when they cannot be), then the keys
+// are drawn again from the start-up seed, the Position's keys recomputed and
+// the search tables cleared.
+bool ChangeHashSize(int megabytes);
 
 // Empties the history, best-move and transposition tables, the first two
 // entries of the principal variation, the last iteration's score and the

@@ -126,6 +126,26 @@ void ReadRestOfLine(char* line, int size) {
     if (size > 0) line[length] = 0;
 }
 
+int ReadLine(char* line, int size) {
+    if (PeekByte() == -1) {
+        if (size > 0) line[0] = 0;
+        return -1;
+    }
+    int length = 0;
+    int c;
+    while ((c = PeekByte()) != -1) {
+        ++head;
+        if (c == '\n') break;
+        if (length < size - 1) line[length] = static_cast<char>(c);
+        ++length;
+    }
+    if (length > 0 && length <= size - 1 && line[length - 1] == '\r') --length;
+    if (size > 0) line[length < size - 1 ? length : size - 1] = 0;
+    return length;
+}
+
+void IgnoreClosedOutput() { IgnoreClosedOutputPipe(); }
+
 int UnreadInputWaiting() {
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;

@@ -29,6 +29,17 @@ bool TakeWordIf(const char* word);
 // keeps at most size - 1 characters of it in buffer (without the line end).
 void ReadRestOfLine(char* buffer, int size);
 
+// Reads one whole line, up to and including its line end (a carriage return
+// before it is dropped), and keeps at most size - 1 characters of it in
+// buffer. Returns the length of the whole line, which is size or more when
+// the line did not fit; -1 at the end of input when nothing was left to read
+// (unlike the word reads, which end the program there).
+int ReadLine(char* buffer, int size);
+
+// A reader that has gone away (a closed output pipe) makes writes fail
+// instead of ending the process.
+void IgnoreClosedOutput();
+
 // Non-blocking: nonzero when our buffer holds unconsumed bytes other than
 // whitespace, when standard input has such bytes waiting, or when the
 // operating system's look says input counts as waiting without a safe read:

@@ -15,3 +15,7 @@ enum class StandardInputState {
     CountsAsWaiting,  // to be taken as input waiting, but a read may block
 };
 StandardInputState PollStandardInput();
+
+// Writes to a standard output whose reader has gone fail instead of ending
+// the process (POSIX sends a signal for them; Windows needs nothing).
+void IgnoreClosedOutputPipe();

@@ -47,6 +47,15 @@ struct FrontEnd {
     // Input arrived while analysing: answers status requests and returns
     // true when another word waits, which ends the analysis search.
     bool (*analysisInputStops)();
+    // Input arrived during the engine's own search: true when the search must stop
+    // (xboard always stops and leaves the words to the command loop; UCI
+    // reads the lines and goes on for those that do not concern the search).
+    bool (*searchInputStops)();
+    // Asked at every poll of a search, waiting input or not: true when a
+    // limit of the front end's own (a node count, a mate found) is reached.
+    bool (*searchLimitReached)();
+    // The three time limits of the coming search, in centiseconds.
+    void (*timeLimits)(int32_t target, int32_t soft, int32_t hard);
 };
 
 extern FrontEnd frontEnd;

@@ -29,6 +29,7 @@
 #include "position/see.h"
 #include "position/setup.h"
 #include "search/perft.h"
+#include "protocol/uci.h"
 #include "search/root_search.h"
 
 namespace {
@@ -377,6 +378,7 @@ int RunEngine() {
     PrintLine("feature done=1");
 
     char word[WordSize];
+    bool firstWord = true;
     for (;;) {
         ThinkingStep();
         if (control.pendingInput[0] != 0) {
@@ -386,6 +388,9 @@ int RunEngine() {
         } else {
             ReadWord(word, sizeof word);
         }
+        // An interface that opens with "uci" is spoken to in UCI from here on.
+        if (firstWord && std::strcmp(word, "uci") == 0) return RunUci();
+        firstWord = false;
         if (!CommandStep(word)) break;
     }
     std::fflush(stdout);

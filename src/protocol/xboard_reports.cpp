@@ -141,6 +141,21 @@ bool XboardPonderInputStops() {
     return true;
 }
 
+// The engine's own search or analysis stops for any input; the command loop
+// reads the words once it has moved.
+bool XboardSearchInputStops() { return true; }
+
+bool XboardNoLimit() { return false; }
+
+void XboardTimeLimits(int32_t target, int32_t soft, int32_t hard) {
+    std::printf("time1 = %d\n", static_cast<int>(target));
+    std::fflush(stdout);
+    std::printf("time2 = %d\n", static_cast<int>(soft));
+    std::fflush(stdout);
+    std::printf("time3 = %d\n", static_cast<int>(hard));
+    std::fflush(stdout);
+}
+
 void XboardPonderStarts() { PrintLine("Pondering ... "); }
 
 void XboardPonderRefused(const char* expected) {
@@ -186,5 +201,5 @@ FrontEnd frontEnd = {
     XboardThinkingStarts, XboardBestLine,      XboardMoveChosen,       XboardSearchSummary,
     XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
     XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
-    XboardAnalysisInputStops,
+    XboardAnalysisInputStops, XboardSearchInputStops, XboardNoLimit, XboardTimeLimits,
 };

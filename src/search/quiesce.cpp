@@ -9,6 +9,7 @@
 #include "search/search_side.h"
 
 uint32_t quiescenceNodes = 0;
+int selectiveDepth = 0;
 
 namespace {
 
@@ -23,6 +24,7 @@ Score Quiesce(int ply, Score alpha, Score beta) {
     Score& cut = T::Cut(alpha, beta);
 
     PvTable[ply][0] = 0;
+    if (ply > selectiveDepth) selectiveDepth = ply;
     const Score stand = Evaluate(Side, alpha, beta);
     if (ply > QuiescencePlyLimit) return stand;
     if (!T::Better(cut, stand)) return cut;

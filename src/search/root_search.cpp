@@ -31,6 +31,7 @@ int rootMoveCount = 0;
 bool rootFailingLow = false;
 int ExtraPlySearch = 3;
 int searchDepthLimit = 0;
+bool rootUsesBook = true;
 
 constexpr Score AspirationWidth = 31;
 
@@ -283,7 +284,7 @@ Move SearchRoot() {
     PrepareSearch();
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = ListRootMoves<Side>(list);
-    end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
+    if (rootUsesBook) end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
     rootMoveCount = count;
     rootMoveNumber = 0;

@@ -31,3 +31,5 @@ bool IsExpectedBestMove(Move move);
 // and input still stop the search earlier ("sd", and a search to a fixed
 // depth such as the signature's).
 extern int searchDepthLimit;
+// The root lets the opening books choose (off: always search).
+extern bool rootUsesBook;

@@ -61,37 +61,52 @@ static void NotEnoughMemory() {
     std::exit(1);
 }
 
-void AllocateHash(int hashMegabytes) {
+bool ResizeHash(int hashMegabytes) {
     const uint32_t entries = TranspositionEntriesFor(hashMegabytes);
     int bits = 0;
     while ((uint64_t{1} << bits) < entries) ++bits;
 
+    const uint64_t tableBytes = static_cast<uint64_t>(entries) * 8;
+    const uint64_t physical = PhysicalMemoryBytes();
+    if (tableBytes > SIZE_MAX || (physical != 0 && 4 * tableBytes > physical)) return false;
+    const size_t size = static_cast<size_t>(tableBytes);
+    // All four new tables first: if one cannot be had, the old ones stay.
+    void* tables[4] = {};
+    for (void*& table : tables) {
+        table = AllocateTable(size);
+        if (table == nullptr) {
+            for (void* t : tables) std::free(t);
+            return false;
+        }
+    }
     std::free(transpositionWhite);
     std::free(transpositionBlack);
     std::free(bestMovesWhite);
     std::free(bestMovesBlack);
-    transpositionWhite = transpositionBlack = nullptr;
-    bestMovesWhite = bestMovesBlack = nullptr;
-    transpositionEntries = 0;
-
-    const uint64_t tableBytes = static_cast<uint64_t>(entries) * 8;
-    const uint64_t physical = PhysicalMemoryBytes();
-    if (tableBytes > SIZE_MAX || (physical != 0 && 4 * tableBytes > physical)) NotEnoughMemory();
-    const size_t size = static_cast<size_t>(tableBytes);
-    transpositionWhite = static_cast<TranspositionEntry*>(AllocateTable(size));
-    if (transpositionWhite == nullptr) NotEnoughMemory();
-    transpositionBlack = static_cast<TranspositionEntry*>(AllocateTable(size));
-    if (transpositionBlack == nullptr) NotEnoughMemory();
-    bestMovesWhite = static_cast<BestMovePair*>(AllocateTable(size));
-    if (bestMovesWhite == nullptr) NotEnoughMemory();
-    bestMovesBlack = static_cast<BestMovePair*>(AllocateTable(size));
-    if (bestMovesBlack == nullptr) NotEnoughMemory();
-
+    transpositionWhite = static_cast<TranspositionEntry*>(tables[0]);
+    transpositionBlack = static_cast<TranspositionEntry*>(tables[1]);
+    bestMovesWhite = static_cast<BestMovePair*>(tables[2]);
+    bestMovesBlack = static_cast<BestMovePair*>(tables[3]);
     transpositionEntries = entries;
     indexBits = bits;
-    std::printf("Hash size %llu bytes\n", static_cast<unsigned long long>(32) * entries);
-    std::fflush(stdout);
     FillKeyTables(indexBits);
+    return true;
+}
+
+void AllocateHash(int hashMegabytes) {
+    if (!ResizeHash(hashMegabytes)) NotEnoughMemory();
+    std::printf("Hash size %llu bytes\n", static_cast<unsigned long long>(32) * transpositionEntries);
+    std::fflush(stdout);
+}
+
+int HashFullPermille() {
+    if (transpositionWhite == nullptr) return 0;
+    // The first thousand slots of both tables stand for the whole.
+    const uint32_t sample = transpositionEntries < 500 ? transpositionEntries : 500;
+    int used = 0;
+    for (uint32_t k = 0; k < sample; ++k)
+        used += (transpositionWhite[k].lock != 0) + (transpositionBlack[k].lock != 0);
+    return sample == 0 ? 0 : static_cast<int>(used * 1000 / (2 * sample));
 }
 
 void ClearTranspositionTables() {

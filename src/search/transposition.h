@@ -38,6 +38,16 @@ extern int indexBits;                          // log2 of transpositionEntries
 // ends the process with exit code 1 when the tables cannot be allocated.
 void AllocateHash(int hashMegabytes);
 
+// The same without the size line and without ending the process: the four
+// new tables are allocated before the old ones are freed, so when one cannot
+// be had the old tables stay in place and the result is false. On success
+// the key tables are drawn again for the new index width (the caller seeds
+// the generator first and recomputes the Position's keys after).
+bool ResizeHash(int hashMegabytes);
+
+// Share of used transposition slots in thousandths, from a sample.
+int HashFullPermille();
+
 // Entry count that AllocateHash chooses for a budget (for the size line and tests).
 uint32_t TranspositionEntriesFor(int hashMegabytes);
 

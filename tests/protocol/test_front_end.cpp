@@ -7,6 +7,7 @@
 
 #include "control/control_state.h"
 #include "control/ponder.h"
+#include "control/timeman.h"
 #include "position/gamerecord.h"
 #include "position/notation.h"
 #include "position/setup.h"
@@ -37,6 +38,14 @@ bool RecordAnalysisInputStops() {
     events += "analysis;";
     return true;
 }
+bool RecordSearchInputStops() {
+    events += "input;";
+    return true;
+}
+bool RecordNoLimit() { return false; }
+void RecordTimeLimits(int32_t target, int32_t soft, int32_t hard) {
+    events += "limits " + std::to_string(target) + " " + std::to_string(soft) + " " + std::to_string(hard) + ";";
+}
 
 void RecordPonderStarts() { events += "pondering;"; }
 void RecordPonderRefused(const char* expected) {
@@ -49,9 +58,10 @@ class FrontEndRecord : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = frontEnd;
-        frontEnd = {RecordThinkingStarts, RecordBestLine, RecordMoveChosen, RecordSearchSummary,
-                    RecordGameEnded,      RecordRefused,  RecordPonderInputStops, RecordPonderStarts,
-                    RecordPonderRefused,  RecordPonderMoveChosen, RecordPonderSummary,  RecordAnalysisInputStops};
+        frontEnd = {RecordThinkingStarts,   RecordBestLine,      RecordMoveChosen,         RecordSearchSummary,
+                    RecordGameEnded,        RecordRefused,       RecordPonderInputStops,   RecordPonderStarts,
+                    RecordPonderRefused,    RecordPonderMoveChosen, RecordPonderSummary,   RecordAnalysisInputStops,
+                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits};
         control = ControlState();
         InitForTests();
         events.clear();
@@ -77,6 +87,12 @@ TEST_F(FrontEndRecord, LowerLayersReportOnlyThroughIt) {
         {"undo with no moves", nullptr, [] { UndoLastMove(); }, "refused 3 ;"},
         {"bad set-up", nullptr, [] { SetupFromString("8/8/8/8/8/8/8/8 w - -"); }, "refused 0 "},
         {"thinking line", nullptr, [] { PrintThinkingLine(-42, 5); }, "line -42 5;"},
+        {"time limits", nullptr,
+         [] {
+             control.timeLeft = 30000;
+             AllocateTime();
+         },
+         "limits 446 2230 4460;"},
         {"nothing to ponder on", nullptr,
          [] {
              PrincipalVariation[1] = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,3 +26,5 @@ StandardInputState PollStandardInput() {
     if ((watch.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return StandardInputState::Empty;
     return StandardInputState::BytesWaiting;
 }
+
+void IgnoreClosedOutputPipe() { signal(SIGPIPE, SIG_IGN); }

@@ -57,3 +57,5 @@ StandardInputState PollStandardInput() {
     if (!GetNumberOfConsoleInputEvents(inputHandle, &events)) events = 0;
     return events > 1 ? StandardInputState::CountsAsWaiting : StandardInputState::Empty;
 }
+
+void IgnoreClosedOutputPipe() {}

@@ -1,0 +1,403 @@
+// The engine spoken to in UCI over pipes: the handshake, positions and their
+// refusals, every kind of "go", stop/isready/ponderhit during a search, the
+// options, and bad or vanishing input. Every line after "uci" must be a UCI
+// line; each test checks that on all it reads.
+#include <gtest/gtest.h>
+
+#include <regex.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+constexpr int Timeout = 20000;
+
+bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+bool FullMatch(const std::string& text, const std::string& pattern) {
+    regex_t re;
+    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
+    return matched;
+}
+
+const std::string MoveForm = "[a-h][1-8][a-h][1-8][qrbn]?";
+const std::string InfoForm = "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)"
+                             "( lowerbound| upperbound)? time [0-9]+ nodes [0-9]+ nps [0-9]+ hashfull [0-9]+"
+                             " pv( " + MoveForm + ")+";
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// An engine that has been told "uci"; every line read through it is checked
+// for being UCI.
+class UciEngine {
+public:
+    explicit UciEngine(const std::vector<EngineProcess::File>& files = {}) : engine(files) {
+        EXPECT_TRUE(engine.started());
+        EXPECT_TRUE(engine.WaitReady(Timeout));
+        engine.Send("uci");
+        Check(engine.WaitForLine("uciok", Timeout, &ready));
+        EXPECT_TRUE(ready);
+    }
+
+    void Send(const std::string& line) { engine.Send(line); }
+
+    std::vector<std::string> WaitFor(const std::string& prefix, bool* found = nullptr) {
+        bool seen = false;
+        std::vector<std::string> lines =
+            engine.WaitForLine([&](const std::string& l) { return StartsWith(l, prefix); }, Timeout, &seen);
+        Check(lines);
+        EXPECT_TRUE(seen) << "no line starting with '" << prefix << "'";
+        if (found != nullptr) *found = seen;
+        return lines;
+    }
+
+    std::vector<std::string> Quiet(int ms) {
+        std::vector<std::string> lines = engine.ReadUntilQuiet(ms);
+        Check(lines);
+        return lines;
+    }
+
+    // Runs a search to its end and returns everything up to the bestmove line.
+    std::vector<std::string> Search(const std::string& go) {
+        Send(go);
+        return WaitFor("bestmove ");
+    }
+
+    void Check(const std::vector<std::string>& lines) {
+        static const std::set<std::string> words = {"id", "option", "uciok", "readyok", "bestmove", "info"};
+        for (const std::string& line : lines) {
+            const std::string first = line.substr(0, line.find(' '));
+            EXPECT_TRUE(words.count(first) == 1) << "not a UCI line: '" << line << "'";
+            if (first == "bestmove") ++bestMoves;
+        }
+    }
+
+    int Quit() {
+        engine.Send("quit");
+        return engine.WaitExit(Timeout);
+    }
+
+    EngineProcess engine;
+    bool ready = false;
+    int bestMoves = 0;
+};
+
+std::string BestMoveOf(const std::vector<std::string>& lines) {
+    if (lines.empty() || !StartsWith(lines.back(), "bestmove ")) return "";
+    const std::string rest = lines.back().substr(9);
+    return rest.substr(0, rest.find(' '));
+}
+
+std::vector<std::string> InfoLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> infos;
+    for (const std::string& l : lines)
+        if (StartsWith(l, "info ") && !StartsWith(l, "info string ")) infos.push_back(l);
+    return infos;
+}
+
+// A figure of an info line ("nodes", "depth", ...); -1 when absent.
+long long Field(const std::string& info, const std::string& name) {
+    const size_t at = info.find(" " + name + " ");
+    return at == std::string::npos ? -1 : std::stoll(info.substr(at + name.size() + 2));
+}
+
+TEST(Uci, HandshakeAndOptions) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady(Timeout));
+    engine.Send("uci");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("uciok", Timeout, &found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "id name Tarnsel 2.79a",
+                         "id author the Tarnsel developers",
+                         "option name Hash type spin default 16 min 1 max 65536",
+                         "option name Ponder type check default false",
+                         "option name OwnBook type check default true",
+                         "option name NalimovPath type string default D:\\Chess\\EGTB",
+                         "option name NalimovCache type spin default 1 min 0 max 4096",
+                         "option name Clear Hash type button",
+                         "uciok",
+                     }));
+    engine.Send("isready");
+    EXPECT_EQ(engine.ReadLines(1, Timeout), std::vector<std::string>{"readyok"});
+    // xboard's words mean nothing here.
+    engine.Send("new");
+    engine.Send("xboard");
+    EXPECT_EQ(engine.ReadUntilQuiet(300), (std::vector<std::string>{"info string unknown command: new",
+                                                                     "info string unknown command: xboard"}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
+TEST(Uci, SearchReportsAndOneBestMove) {
+    UciEngine uci;
+    uci.Send("position startpos moves e2e4");
+    std::vector<std::string> lines = uci.Search("go depth 4");
+    const std::vector<std::string> infos = InfoLines(lines);
+    ASSERT_FALSE(infos.empty());
+    for (const std::string& info : infos) EXPECT_TRUE(FullMatch(info, InfoForm)) << info;
+    EXPECT_EQ(Field(infos.back(), "depth"), 4);
+    const std::string best = BestMoveOf(lines);
+    ASSERT_TRUE(FullMatch(best, MoveForm)) << lines.back();
+    EXPECT_TRUE(best[1] == '7' || best[1] == '8') << "not a Black move: " << best;
+    EXPECT_TRUE(FullMatch(lines.back(), "bestmove " + MoveForm + "( ponder " + MoveForm + ")?")) << lines.back();
+    // The principal variation starts with the move played.
+    EXPECT_NE(infos.back().find(" pv " + best), std::string::npos) << infos.back();
+    uci.Send("isready");
+    uci.WaitFor("readyok");
+    EXPECT_EQ(uci.bestMoves, 1);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// Each refused command prints one "info string" line, and the position in
+// force before it (Black to move after 1. e4) stays.
+TEST(Uci, RefusedCommandsLeaveThePositionInPlace) {
+    struct Case {
+        std::string command;
+        std::string reply;  // the start of the one line expected
+    };
+    const std::string longWord(5000, 'x');
+    const std::vector<Case> cases = {
+        {"position fen 8/8/8/8/8/8/8/8 w - -", "info string bad FEN"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5 e1e3",
+         "info string illegal move in position, the previous position stays: e1e3"},
+        {"position startpos moves e2e4 e7e5 e1e3", "info string illegal move"},
+        {"position sideways", "info string position wants startpos or fen, not sideways"},
+        {"position startpos e2e4", "info string position: unexpected word e2e4"},
+        {"frobnicate now", "info string unknown command: frobnicate"},
+        {longWord, "info string unknown command: " + std::string(40, 'x') + "..."},
+        {"position startpos moves " + std::string(40000, 'a'), "info string line too long"},
+        {std::string("bad\x01word"), "info string unknown command: bad?word"},
+        {"setoption name Hash value lots", "info string Hash wants a whole number"},
+        {"setoption name Hash value 0", "info string Hash wants a whole number"},
+        {"setoption name Hash value 99999999999999999999", "info string Hash wants a whole number"},
+        {"setoption name Hash", "info string no value given for option Hash"},
+        {"setoption name NalimovPath value two words", "info string NalimovPath must be one word"},
+        {"setoption name NalimovPath value " + std::string(100, 'p'), "info string NalimovPath must be one word"},
+        {"setoption name NalimovCache value -1", "info string NalimovCache wants a whole number"},
+        {"setoption name OwnBook value maybe", "info string OwnBook wants true or false"},
+        {"setoption name Frobnicate value 1", "info string no such option: Frobnicate"},
+        {"setoption Hash 32", "info string setoption wants"},
+    };
+    UciEngine uci;
+    uci.Send("position startpos moves e2e4");
+    for (const Case& c : cases) {
+        uci.Send(c.command);
+        const std::vector<std::string> lines = uci.Quiet(300);
+        ASSERT_EQ(lines.size(), 1u) << c.command.substr(0, 80);
+        EXPECT_TRUE(StartsWith(lines[0], c.reply)) << lines[0];
+    }
+    const std::string best = BestMoveOf(uci.Search("go depth 2"));
+    EXPECT_TRUE(best[1] == '7' || best[1] == '8') << "not a Black move: " << best;
+    // Accepted options say nothing.
+    for (const char* ok : {"setoption name Ponder value true", "setoption name ownbook value false",
+                           "setoption name Clear Hash", "setoption name Hash value 8", "debug on"}) {
+        uci.Send(ok);
+        EXPECT_EQ(uci.Quiet(300), std::vector<std::string>{}) << ok;
+    }
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// A new Hash draws the keys again as start-up does: the same search from
+// cleared tables counts the same nodes as an engine started with that size.
+TEST(Uci, HashOfANewSizeSearchesLikeOneSetAtStartUp) {
+    auto nodesOfSearch = [](UciEngine& uci) {
+        uci.Send("position startpos moves d2d4 g8f6");
+        const std::vector<std::string> infos = InfoLines(uci.Search("go depth 7"));
+        return infos.empty() ? -1 : Field(infos.back(), "nodes");
+    };
+    for (int megabytes : {1, 64}) {
+        const std::string ini = "BookLearn FALSE\nHash " + std::to_string(megabytes) + "\n";
+        UciEngine fresh(std::vector<EngineProcess::File>{{"Tarnsel.ini", ini}});
+        const long long expected = nodesOfSearch(fresh);
+        EXPECT_EQ(fresh.Quit(), 0);
+
+        UciEngine resized(std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"}});
+        nodesOfSearch(resized);  // leaves the tables full
+        resized.Send("setoption name Hash value " + std::to_string(megabytes));
+        EXPECT_EQ(nodesOfSearch(resized), expected) << megabytes << " MB";
+        EXPECT_EQ(resized.Quit(), 0);
+    }
+}
+
+TEST(Uci, StopAndIsReadyDuringASearch) {
+    UciEngine uci;
+    uci.Send("position startpos");
+    uci.Send("go infinite");
+    uci.WaitFor("info depth 6");
+    uci.Send("isready");
+    std::vector<std::string> lines = uci.WaitFor("readyok");
+    EXPECT_EQ(uci.bestMoves, 0) << "the search stopped for isready";
+    uci.Send("stop");
+    lines = uci.WaitFor("bestmove ");
+    EXPECT_TRUE(FullMatch(BestMoveOf(lines), MoveForm)) << lines.back();
+    uci.Send("stop");
+    uci.Send("isready");
+    uci.WaitFor("readyok");
+    EXPECT_EQ(uci.Quiet(300), std::vector<std::string>{});
+    EXPECT_EQ(uci.bestMoves, 1);
+
+    // A new position without "stop": the search answers, then the position is taken.
+    uci.Send("go infinite");
+    uci.WaitFor("info depth 4");
+    uci.Send("position startpos moves e2e4");
+    uci.WaitFor("bestmove ");
+    const std::string best = BestMoveOf(uci.Search("go depth 3"));
+    EXPECT_TRUE(best[1] == '7' || best[1] == '8') << "not a Black move: " << best;
+    EXPECT_EQ(uci.bestMoves, 3);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// Under "infinite" and "ponder" a search that ends by itself keeps its
+// answer until "stop" or "ponderhit"; a plain "go depth" answers at once.
+TEST(Uci, InfiniteAndPonderHoldTheAnswer) {
+    struct Case {
+        std::string go;
+        std::string release;  // "" when the answer comes by itself
+    };
+    const std::vector<Case> cases = {
+        {"go depth 3", ""},
+        {"go infinite depth 3", "stop"},
+        {"go ponder depth 3 wtime 60000 btime 60000", "ponderhit"},
+        {"go ponder depth 3 wtime 60000 btime 60000", "stop"},
+    };
+    UciEngine uci;
+    uci.Send("position startpos moves e2e4 e7e5");
+    for (const Case& c : cases) {
+        const int before = uci.bestMoves;
+        uci.Send(c.go);
+        std::vector<std::string> lines = uci.Quiet(700);
+        EXPECT_EQ(uci.bestMoves - before, c.release.empty() ? 1 : 0) << c.go;
+        if (!c.release.empty()) {
+            uci.Send(c.release);
+            lines = uci.WaitFor("bestmove ");
+        }
+        EXPECT_EQ(uci.bestMoves - before, 1) << c.go << " / " << c.release;
+        EXPECT_TRUE(FullMatch(BestMoveOf(lines), MoveForm)) << c.go;
+    }
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// A ponder search has no time limit until "ponderhit"; then it is timed from
+// its start, so with a short clock the answer follows at once.
+TEST(Uci, PonderhitStartsTheClock) {
+    UciEngine uci;
+    uci.Send("position startpos moves e2e4 e7e5");
+    uci.Send("go ponder wtime 3000 btime 3000");
+    EXPECT_EQ(uci.Quiet(1500).size() > 0, true);
+    EXPECT_EQ(uci.bestMoves, 0) << "the ponder search ended on its own clock";
+    const auto sent = std::chrono::steady_clock::now();
+    uci.Send("ponderhit");
+    uci.WaitFor("bestmove ");
+    EXPECT_LT(MillisecondsSince(sent), 1000);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+TEST(Uci, TimeAndNodeLimits) {
+    UciEngine uci;
+    // movetime caps the search.
+    uci.Send("position startpos");
+    auto start = std::chrono::steady_clock::now();
+    uci.Search("go movetime 300");
+    const long long used = MillisecondsSince(start);
+    EXPECT_GE(used, 200);
+    EXPECT_LT(used, 1500);
+
+    // The side to move's own clock counts: Black with a short clock moves at
+    // once, though White has plenty.
+    uci.Send("position startpos moves e2e4");
+    start = std::chrono::steady_clock::now();
+    uci.Search("go wtime 600000 btime 2000 winc 0 binc 0");
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    // ...and White with plenty thinks for a while (here until "stop").
+    uci.Send("position startpos moves e2e4 e7e5");
+    start = std::chrono::steady_clock::now();
+    uci.Send("go wtime 600000 btime 2000 winc 0 binc 0 movestogo 20");
+    EXPECT_EQ(uci.Quiet(1000).empty(), false);
+    EXPECT_EQ(uci.bestMoves, 2);
+    uci.Send("stop");
+    uci.WaitFor("bestmove ");
+
+    // A node limit ends the search soon after the count is reached.
+    const std::vector<std::string> infos = InfoLines(uci.Search("go nodes 20000"));
+    ASSERT_FALSE(infos.empty());
+    EXPECT_GE(Field(infos.back(), "nodes"), 1);
+    EXPECT_LT(Field(infos.back(), "nodes"), 400000);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+TEST(Uci, MatesAndPositionsWithoutMoves) {
+    struct Case {
+        std::string position;
+        std::string go;
+        std::string best;   // expected bestmove word
+        std::string score;  // expected in the last info line ("" to skip)
+    };
+    const std::vector<Case> cases = {
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "go mate 1", "a1a8", "score mate 1"},
+        {"fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -", "go depth 4", "a1a8", "score mate 1"},
+        {"fen 7k/5Q2/8/8/8/8/8/K7 b - -", "go depth 3", "0000", ""},            // stalemate
+        {"startpos moves f2f3 e7e5 g2g4 d8h4", "go depth 3", "0000", ""},       // mated
+        {"fen 4k3/8/8/8/8/8/4p3/3R3K b - -", "go depth 3", "e2d1q", ""},      // promotion, lower case
+    };
+    UciEngine uci;
+    for (const Case& c : cases) {
+        uci.Send("position " + c.position);
+        uci.Send(c.go);
+        const std::vector<std::string> lines = uci.WaitFor("bestmove ");
+        EXPECT_EQ(BestMoveOf(lines), c.best) << c.position;
+        const std::vector<std::string> infos = InfoLines(lines);
+        if (!c.score.empty()) {
+            ASSERT_FALSE(infos.empty()) << c.position;
+            EXPECT_NE(infos.back().find(c.score), std::string::npos) << infos.back();
+        }
+    }
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// The interface going away in the middle of a search: the engine answers
+// and ends, with exit code 0.
+TEST(Uci, EndOfInputDuringASearch) {
+    UciEngine uci;
+    uci.Send("go infinite");
+    uci.WaitFor("info depth 3");
+    uci.engine.CloseInput();
+    uci.WaitFor("bestmove ");
+    EXPECT_EQ(uci.engine.WaitExit(Timeout), 0);
+}
+
+// A reader that closes its end early must not kill the engine with SIGPIPE:
+// it goes on until "quit" and ends with exit code 0.
+TEST(Uci, ClosedOutputPipe) {
+    EngineProcess folder(std::vector<EngineProcess::File>{
+        {"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"},
+        {"run.sh", "{ echo uci; echo 'go infinite'; sleep 1; echo stop; echo quit; } | \"$1\" | head -c 10 "
+                   ">/dev/null\necho \"${PIPESTATUS[1]}\"\n"}});
+    folder.Send("quit");  // only its folder is wanted
+    folder.WaitExit(Timeout);
+    const std::string command =
+        "cd '" + folder.workDir() + "' && bash run.sh '" + EngineProcess::DefaultEnginePath() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char status[32] = {};
+    ASSERT_NE(std::fgets(status, sizeof status, pipe), nullptr);
+    pclose(pipe);
+    EXPECT_EQ(std::string(status), "0\n");
+}
+
+}  // namespace
