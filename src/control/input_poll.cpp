@@ -6,6 +6,7 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "platform/input.h"
+#include "position/gamerecord.h"
 #include "protocol/front_end.h"
 
 namespace {
@@ -23,7 +24,7 @@ int InputAvailable() {
 
 bool CheckInput() {
     if (!control.fixedTime && control.interruptAllowed && Poll() != 0) {
-        if (control.pondering) {
+        if (pondering) {
             // Pondering: what the interface sent decides.
             if (frontEnd.ponderInputStops()) return true;
         } else if (control.analyzeMode) {

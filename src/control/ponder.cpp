@@ -32,12 +32,12 @@ Move PonderSearch() {
     AllocateTime();  // pondering time counts toward the engine's move
     const Move answer = ForSideToMove(SearchRootWhite, SearchRootBlack)();
     control.ponderSearch = false;
-    control.pondering = false;
+    pondering = false;
     return answer;
 }
 
 bool Ponder() {
-    if (control.gameResult != 3) return false;
+    if (gameResult != GameInProgress) return false;
     frontEnd.ponderStarts();
 
     const Move expected = PrincipalVariation[1];
@@ -45,13 +45,13 @@ bool Ponder() {
         frontEnd.ponderRefused(nullptr);
         return false;
     }
-    control.pondering = true;
+    pondering = true;
     SetExpectedMoveText(expected);
     // TryUserMove also refuses (and takes back) an expected move after which
     // the game would be over.
     if (TryUserMove(control.ponderMoveText) == 0) {
         frontEnd.ponderRefused(control.ponderMoveText);
-        control.pondering = false;
+        pondering = false;
         return false;
     }
 
@@ -61,7 +61,7 @@ bool Ponder() {
     // word stays in pendingInput for the command loop.
     if (std::strcmp(control.pendingInput, control.ponderMoveText) != 0) {
         UndoLastMove();
-        control.engineSide = sideToMove == 0 ? 1 : 0;
+        engineSide = sideToMove == 0 ? 1 : 0;
         return false;
     }
 

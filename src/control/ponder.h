@@ -7,7 +7,7 @@
 // Ownership: during the ponder search CheckInput (input_poll.h) reads the
 // arriving words into control.pendingInput; a word that is not the expected
 // move is left there for the command loop, which takes it before reading new
-// input. Flags: control.pondering from the playing of the expected move until
+// input. Flags: pondering from the playing of the expected move until
 // the search has returned; control.ponderSearch while no deadline applies.
 #pragma once
 
@@ -21,6 +21,6 @@ bool Ponder();
 // The search part on its own, for a front end that plays the expected move
 // itself: stamps the clock, searches the side to move with no deadline until
 // CheckInput or the search itself ends it, and clears both pondering flags.
-// Expects control.pondering set and control.ponderMoveText holding the word
+// Expects pondering set and control.ponderMoveText holding the word
 // that counts as the hit.
 Move PonderSearch();

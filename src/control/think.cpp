@@ -13,7 +13,7 @@
 void AnnounceMove(Move move) { frontEnd.moveChosen(move); }
 
 void ThinkAndMove() {
-    if (control.gameResult != 3) return;
+    if (gameResult != GameInProgress) return;
 
     AllocateTime();
     SelectMakeRoutines();
@@ -25,7 +25,7 @@ void ThinkAndMove() {
         // No legal move (a mated or stalemated position was set up): nothing to
         // play. Let the game-end test announce the result; never think here again.
         CheckGameEnd();
-        control.engineSide = 2;
+        engineSide = ForceMode;
         return;
     }
 

@@ -151,3 +151,5 @@ void UncountFullMove() {
     ++control.movesLeftInPeriod;
     if (control.movesLeftInPeriod > perPeriod) control.movesLeftInPeriod = 1;
 }
+
+void RestartTimePeriod() { control.movesLeftInPeriod = control.levelMovesPerPeriod; }

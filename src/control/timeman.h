@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "position/engine_driver.h"  // CountFullMove, UncountFullMove, RestartTimePeriod
+#include "search/search_driver.h"    // TargetTimeUsed, TimeLimitReached
+
 extern int32_t searchStart;  // clock reading at the start of the search
 extern int32_t targetTime;   // centiseconds the search should normally use
 extern int32_t softLimit;    // limit of TimeLimitReached(false)
@@ -14,8 +17,3 @@ void AllocateTime();
 // The same without a new stamp and without the fixed-time case.
 void ReallocateTime();
 int32_t ElapsedCentiseconds();
-bool TargetTimeUsed();
-bool TimeLimitReached(bool hard);
-// One full move (Black's) recorded / taken back.
-void CountFullMove();
-void UncountFullMove();

@@ -12,6 +12,7 @@
 OpeningBook mainBook;
 OpeningBook styleBook;
 int32_t bookMisses = 0;
+int bookLearn = -1;
 
 namespace {
 

@@ -55,6 +55,10 @@ extern OpeningBook styleBook;
 extern int32_t bookMisses;
 constexpr int32_t BookMissLimit = 3;
 
+// The BookLearn switch of "Tarnsel.ini" (1 on, 0 off; -1 until read), which
+// the start-up reads. Book learning itself is not built: "result" says so.
+extern int bookLearn;
+
 struct BookAnswer {
     int styleClass;  // StyleNotFound when absent
     int32_t count;   // -1 when absent

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/control_state.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "platform/clock.h"
+#include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/setup.h"
@@ -26,6 +26,7 @@
 
 int32_t hashMegabytes = -1;
 extern const char* const InitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+bool fritzMode = false;
 
 namespace {
 
@@ -142,9 +143,9 @@ void ReadSettings(std::FILE* file) {
         if (std::strcmp(word.text, "BookLearn") == 0) {
             if (!ReadConfigWord(file, word)) break;
             if (std::strcmp(word.text, "TRUE") == 0)
-                control.bookLearn = 1;
+                bookLearn = 1;
             else if (std::strcmp(word.text, "FALSE") == 0)
-                control.bookLearn = 0;
+                bookLearn = 0;
             else
                 PrintLine("WARNING: unknown BookLearn value");
             // The value word is looked at as a key like any other word.
@@ -207,7 +208,7 @@ void ReadConfig() {
     ExtraPlySearch = 3;
     TbCache = 1.0;
     hashMegabytes = -1;
-    control.bookLearn = -1;
+    bookLearn = -1;
 
     errno = 0;
     std::FILE* file = std::fopen(ConfigFileName, "r");
@@ -218,13 +219,13 @@ void ReadConfig() {
         PrintLine("WARNING: Tarnsel.ini not found, create new");
         WriteDefaultConfig();
         hashMegabytes = 16;
-        control.bookLearn = 1;
+        bookLearn = 1;
     } else {
         ReadSettings(file);
         if (configReadError != 0) CannotReadConfig(configReadError);
     }
 
-    if (control.bookLearn == -1) {
+    if (bookLearn == -1) {
         PrintLine("ERROR: option BookLearn not defined in Tarnsel.ini");
         std::exit(1);
     }
@@ -250,10 +251,10 @@ void ReadConfig() {
     std::signal(SIGINT, SIG_IGN);
 
     ClearBoard();
-    if (!control.fritzMode) ResetSearchTables();
+    if (!fritzMode) ResetSearchTables();
     ClearGameFlags();
     SetupFromString(InitialPosition);
-    control.engineSide = 1;
+    engineSide = 1;
     BuildSquareTables();
 
     if (file != nullptr) std::fclose(file);
@@ -285,8 +286,8 @@ void ResetSearchTables() {
 }
 
 void NewGame() {
-    if (!control.fritzMode) ResetSearchTables();
+    if (!fritzMode) ResetSearchTables();
     ClearGameFlags();
     SetupFromString(InitialPosition);
-    control.engineSide = 1;
+    engineSide = 1;
 }

@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+#include "knowledge/book.h"       // bookLearn
 #include "knowledge/tablebase.h"  // TbPath and TbCache
+
 extern int32_t hashMegabytes;      // the Hash setting; -1 until read
 extern const char* const InitialPosition;  // FEN of the start of a game
+// Set by the "fritz" command: a new game keeps the search tables.
+extern bool fritzMode;
 
 // Reads (or creates) "Tarnsel.ini", sizes the hash tables, seeds the random
 // generator, prepares the board and sets up the initial position with the

@@ -4,12 +4,15 @@
 
 #include <cstring>
 
-#include "control/control_state.h"
-#include "control/timeman.h"
 #include "position/attack.h"
+#include "position/engine_driver.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "protocol/front_end.h"
+
+int engineSide = 1;
+int gameResult = GameInProgress;
+bool pondering = false;
 
 namespace {
 
@@ -104,10 +107,10 @@ void CommitGameMove(Move move) {
 
 void CheckGameEnd() {
     sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    const bool quiet = control.pondering;
+    const bool quiet = pondering;
 
     if (!HasLegalMove()) {
-        control.engineSide = 2;
+        engineSide = ForceMode;
         if (quiet) return;
         if (sideInCheck)
             frontEnd.gameEnded(sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates);
@@ -116,7 +119,7 @@ void CheckGameEnd() {
     }
 
     if (reversibleCount > 100) {
-        control.engineSide = 2;
+        engineSide = ForceMode;
         if (!quiet) frontEnd.gameEnded(GameEnd::FiftyMoves);
         return;
     }
@@ -125,7 +128,7 @@ void CheckGameEnd() {
         int matches = 0;
         for (int k = reversibleCount - 3; k >= 0; k -= 2) matches += PlacementEquals(k);
         if (matches >= 2) {
-            control.engineSide = 2;
+            engineSide = ForceMode;
             if (!quiet) frontEnd.gameEnded(GameEnd::Repetition);
             return;
         }
@@ -133,7 +136,7 @@ void CheckGameEnd() {
 
     if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0 &&
         whitePieceWeight + blackPieceWeight < 5) {
-        control.engineSide = 2;
+        engineSide = ForceMode;
         if (!quiet) frontEnd.gameEnded(GameEnd::InsufficientMaterial);
     }
 }
@@ -165,6 +168,6 @@ void UndoLastMove() {
     // hold the routines that know castling again.
     SelectMakeRoutines();
     if (reversibleCount > 0) --reversibleCount;
-    control.engineSide = 2;
+    engineSide = ForceMode;
     if (sideToMove == 1) UncountFullMove();
 }

@@ -4,6 +4,16 @@
 
 #include "position/position.h"
 
+// The game the engine takes part in. The game record and the set-up decide
+// these; the engine control and the protocols read and set them too.
+constexpr int ForceMode = 2;       // engineSide when the engine plays neither side
+constexpr int GameInProgress = 3;  // gameResult until the game has a result
+extern int engineSide;             // 0 White, 1 Black, or ForceMode
+extern int gameResult;             // 0 White won, 1 Black won, 2 draw, or GameInProgress
+// True while a ponder search plays its guesses into the game: a game end is
+// then not announced, and a guessed move that would end the game is refused.
+extern bool pondering;
+
 // Writes gameRecord[gamePly] from the current values; called before a game
 // move is made.
 void SaveUndoState();

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control/control_state.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -102,7 +101,7 @@ void MoveToText(char* buffer, Move move) {
 }
 
 int TryUserMove(const char* word) {
-    if (control.gameResult != 3) return 0;
+    if (gameResult != GameInProgress) return 0;
     SelectMakeRoutines();
 
     // Copy the word; one that does not fit cannot name a move.
@@ -137,16 +136,16 @@ int TryUserMove(const char* word) {
     SaveUndoState();
     if (!MakeForSideToMove(move)) return 0;
 
-    const int engineSideBefore = control.engineSide;
+    const int engineSideBefore = engineSide;
     CommitGameMove(move);
 
     // A predicted move after which the game is over (also when the engine's
     // own move has already ended it) is not pondered on; refusing it leaves
     // the game as it was, the side the engine plays included.
-    if (control.pondering && control.engineSide == 2) {
+    if (pondering && engineSide == ForceMode) {
         UndoLastMove();
-        control.engineSide = engineSideBefore;
-        control.gameResult = 3;
+        engineSide = engineSideBefore;
+        gameResult = GameInProgress;
         return 0;
     }
     return 1;

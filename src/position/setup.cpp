@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "control/control_state.h"
 #include "platform/input.h"
 #include "position/attack.h"
+#include "position/engine_driver.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/notation.h"
@@ -272,7 +272,7 @@ void SavePosition(PositionBackup& b) {
     b.balance = materialBalance; b.whiteWeight = whitePieceWeight; b.blackWeight = blackPieceWeight; b.men = menCount;
     b.key = hashKey; b.lock = hashLock; b.pawns = pawnKey;
     b.side = sideToMove; b.ep = epSquare; b.inCheck = sideInCheck; b.ply = gamePly; b.reversible = reversibleCount;
-    b.engineSide = control.engineSide; b.gameResult = control.gameResult;
+    b.engineSide = engineSide; b.gameResult = gameResult;
 }
 
 void RestorePosition(const PositionBackup& b) {
@@ -282,7 +282,7 @@ void RestorePosition(const PositionBackup& b) {
     materialBalance = b.balance; whitePieceWeight = b.whiteWeight; blackPieceWeight = b.blackWeight; menCount = b.men;
     hashKey = b.key; hashLock = b.lock; pawnKey = b.pawns;
     sideToMove = b.side; epSquare = b.ep; sideInCheck = b.inCheck; gamePly = b.ply; reversibleCount = b.reversible;
-    control.engineSide = b.engineSide; control.gameResult = b.gameResult;
+    engineSide = b.engineSide; gameResult = b.gameResult;
 }
 
 bool IsEpdWordChar(char c) {
@@ -297,7 +297,7 @@ const char* CheckSetupString(const char* text) {
 }
 
 void SetupFromString(const char* text) {
-    if (control.fixedTime && control.postThinking) {
+    if (EchoSetupStrings()) {
         std::printf("Setup from string\n%s\n", text);
         std::fflush(stdout);
     }
@@ -311,7 +311,7 @@ void SetupFromString(const char* text) {
     gamePly = 0;
     sideInCheck = 0;
     ClearMenAndSums();
-    control.engineSide = 2;
+    engineSide = ForceMode;
 
     // Men enter their lists in reading order: a8..h8, then down to a1..h1.
     for (Square s = 0; s < 120; ++s) {
@@ -329,7 +329,7 @@ void SetupFromString(const char* text) {
     epSquare = parsed.ep;
 
     sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    control.gameResult = 3;
+    gameResult = GameInProgress;
     SelectMakeRoutines();
     epdBestMoveCount = 0;
 
@@ -341,7 +341,7 @@ void SetupFromString(const char* text) {
     }
     for (int k = 0; k < epdBestMoveCount; ++k) epdBestMoves[k] = ParseSanMove(epdMoveTexts[k], 1);
     CheckGameEnd();
-    control.movesLeftInPeriod = control.levelMovesPerPeriod;
+    RestartTimePeriod();
 }
 
 int ReadEpdMoveToken(const char* text, int& position) {
@@ -380,7 +380,7 @@ void EditPosition() {
     PositionBackup before;
     SavePosition(before);
 
-    control.engineSide = 2;
+    engineSide = ForceMode;
     reversibleCount = gamePly = sideInCheck = 0;
     epSquare = 0;
     whiteKingsideBlock = whiteQueensideBlock = blackKingsideBlock = blackQueensideBlock = -1;
@@ -446,7 +446,7 @@ void EditPosition() {
 
     RecomputeKeys();
     sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    control.gameResult = 3;
+    gameResult = GameInProgress;
     SelectMakeRoutines();
 }
 

@@ -217,12 +217,12 @@ void ReadDepthLimit() {
 void ReadResult() {
     char word[WordSize];
     ReadWord(word, sizeof word);
-    if (std::strcmp(word, "1-0") == 0) control.gameResult = 0;
-    else if (std::strcmp(word, "0-1") == 0) control.gameResult = 1;
-    else if (std::strcmp(word, "1/2-1/2") == 0) control.gameResult = 2;
+    if (std::strcmp(word, "1-0") == 0) gameResult = 0;
+    else if (std::strcmp(word, "0-1") == 0) gameResult = 1;
+    else if (std::strcmp(word, "1/2-1/2") == 0) gameResult = 2;
     char comment[WordSize];
     ReadRestOfLine(comment, sizeof comment);
-    if (control.bookLearn != 0) PrintLine("WARINING: book learning does not implemented in this version");
+    if (bookLearn != 0) PrintLine("WARINING: book learning does not implemented in this version");
 }
 
 // "remove": the user, on move, takes back his last move and the engine's
@@ -232,10 +232,10 @@ void RemoveMovePair() {
         PrintLine("Error undo: no moves");
         return;
     }
-    const int side = control.engineSide;
+    const int side = engineSide;
     UndoLastMove();
     UndoLastMove();
-    control.engineSide = side;
+    engineSide = side;
 }
 
 void ThinkingStep() {
@@ -249,10 +249,10 @@ void ThinkingStep() {
         searchDepthLimit = 0;
         ForSideToMove(SearchRootWhite, SearchRootBlack)();
         searchDepthLimit = depthLimit;
-    } else if (control.engineSide == sideToMove) {
+    } else if (engineSide == sideToMove) {
         ThinkAndMove();
         // Think on the opponent's time, unless the opponent has already answered.
-        if (!control.fritzMode && control.ponderEnabled && InputAvailable() == 0)
+        if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
             while (Ponder()) {
             }
     }
@@ -293,15 +293,15 @@ bool CommandStep(char* word) {
         EditPosition();
         DisplayBoard();
     } else if (std::strcmp(word, "fritz") == 0) {
-        control.fritzMode = true;
+        fritzMode = true;
     } else if (std::strcmp(word, "quit") == 0) {
         return false;
     } else if (std::strcmp(word, "force") == 0) {
-        control.engineSide = 2;
+        engineSide = ForceMode;
     } else if (std::strcmp(word, "white") == 0) {
-        if (SetSideToMove(0)) control.engineSide = 1;
+        if (SetSideToMove(0)) engineSide = 1;
     } else if (std::strcmp(word, "black") == 0) {
-        if (SetSideToMove(1)) control.engineSide = 0;
+        if (SetSideToMove(1)) engineSide = 0;
     } else if (std::strcmp(word, "level") == 0) {
         ReadLevel();
     } else if (std::strcmp(word, "st") == 0) {
@@ -316,7 +316,7 @@ bool CommandStep(char* word) {
         char ignored[WordSize];
         ReadWord(ignored, sizeof ignored);
     } else if (std::strcmp(word, "go") == 0) {
-        control.engineSide = sideToMove;
+        engineSide = sideToMove;
     } else if (std::strcmp(word, "result") == 0) {
         ReadResult();
     } else if (std::strcmp(word, "post") == 0) {

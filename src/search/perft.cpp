@@ -1,9 +1,9 @@
 #include "search/perft.h"
 
-#include "control/input_poll.h"
 #include "position/makemove.h"
 #include "position/makemove_paths.h"
 #include "position/movegen.h"
+#include "search/search_driver.h"
 
 uint64_t perftNodes;
 bool perftInterruptible = false;

@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "control/control_state.h"
-#include "control/input_poll.h"
-#include "control/timeman.h"
 #include "eval/evaluate.h"
 #include "knowledge/book.h"
 #include "position/gamerecord.h"
@@ -18,6 +15,7 @@
 #include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/search_driver.h"
 #include "search/search_side.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
@@ -181,7 +179,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
     if (searchAborted) return m;
     rootScore = SideView<Side>(v);
-    if (control.fixedTime && TargetTimeUsed()) return m;
+    if (FixedTimeSearch() && TargetTimeUsed()) return m;
     SetPrincipalVariation(m);
     PrintThinkingLine(SideView<Side>(v), n);
     rootFailingLow = false;
@@ -196,7 +194,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
         return true;
     };
     if (!T::Better(v, lowEdge)) {
-        rootFailingLow = !control.fixedTime;
+        rootFailingLow = !FixedTimeSearch();
         if (i > 3 && TimeLimitReached(rootFailingLow)) return m;
         if (!research(-T::Sign * MateScore, lowEdge)) return m;
     }
@@ -204,7 +202,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
         if (i > 3 && TimeLimitReached(false)) return m;
         if (!research(highEdge, T::Sign * MateScore)) return m;
     }
-    if (control.fixedTime && TargetTimeUsed()) return m;
+    if (FixedTimeSearch() && TargetTimeUsed()) return m;
     stableIterations += 1;
     return 0;
 }
@@ -239,7 +237,7 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
         rootMoveNumber = k + 1;
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
         if (searchAborted) return list[0].move;
-        if (control.fixedTime && TargetTimeUsed()) return list[0].move;
+        if (FixedTimeSearch() && TargetTimeUsed()) return list[0].move;
         if (T::Better(t, v)) {
             rootScore = SideView<Side>(t);
             stableIterations = 0;
@@ -252,7 +250,7 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
             PrintThinkingLine(SideView<Side>(w), n);
             MoveToFront(list, k);
             v = w;
-            if (control.fixedTime && TargetTimeUsed()) return s.move;
+            if (FixedTimeSearch() && TargetTimeUsed()) return s.move;
         }
         if (i > 3 && TimeLimitReached(rootFailingLow)) return list[0].move;
     }
@@ -268,8 +266,8 @@ Move FinishIteration(Move first, int i, Score v) {
     lastIterationScore = v;
     PrintThinkingLine(SideView<Side>(v), n);
     if (i >= 3 && TargetTimeUsed()) return first;
-    if (!control.fixedTime) {
-        if (!control.analyzeMode && !control.ponderSearch && std::abs(v) > MateBandTop) return first;
+    if (!FixedTimeSearch()) {
+        if (MateEndsSearch() && std::abs(v) > MateBandTop) return first;
     } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
         return first;
     }

@@ -2,12 +2,11 @@
 // nodes raise alpha, Black's lower beta.
 #include "search/tree_search.h"
 
-#include "control/input_poll.h"
-#include "control/timeman.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/search_driver.h"
 #include "search/search_side.h"
 #include "search/transposition.h"
 

@@ -9,6 +9,7 @@
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "platform/input.h"
+#include "position/gamerecord.h"
 #include "support/stdin_pipe.h"
 
 namespace {
@@ -29,7 +30,10 @@ protected:
         AllocateTime();
         testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { control = savedControl; }
+    void TearDown() override {
+        control = savedControl;
+        pondering = false;
+    }
     void Feed(const std::string& text) { ASSERT_TRUE(input.Feed(text)); }
     // CheckInput with its printed lines.
     bool Check(std::string& printed) {
@@ -72,7 +76,7 @@ TEST_F(InputPoll, NoPollingAfterNointerOrInFixedTimeSearches) {
 }
 
 TEST_F(InputPoll, PonderingTakesInTheClockAndContinuesOnThePredictedMove) {
-    control.pondering = true;
+    pondering = true;
     control.ponderSearch = true;
     std::strcpy(control.ponderMoveText, "e7e5");
     Feed("time 30000\notim 29000\ne7e5\n");
@@ -87,7 +91,7 @@ TEST_F(InputPoll, PonderingTakesInTheClockAndContinuesOnThePredictedMove) {
 }
 
 TEST_F(InputPoll, PonderingStopsOnAnyOtherWord) {
-    control.pondering = true;
+    pondering = true;
     control.ponderSearch = true;
     std::strcpy(control.ponderMoveText, "e7e5");
     Feed("d7d5\n");

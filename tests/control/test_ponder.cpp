@@ -256,7 +256,7 @@ protected:
         ASSERT_TRUE(SetupForTests(fen));
         for (const char* m : moves) ASSERT_EQ(TryUserMove(m), 1) << m;
         testing::internal::GetCapturedStdout();
-        control.engineSide = 1 - sideToMove;
+        engineSide = 1 - sideToMove;
     }
     // Makes the search's expected reply the given move of the side to move.
     void Expect(const char* text) {
@@ -298,8 +298,8 @@ TEST_F(PonderInProcess, AMissRestoresTheGameExactlyAndLeavesTheWordForTheLoop) {
     EXPECT_EQ(lastMove, last);
     EXPECT_EQ(gamePly, 1);
     EXPECT_EQ(sideToMove, 1);
-    EXPECT_EQ(control.engineSide, 0);
-    EXPECT_FALSE(control.pondering);
+    EXPECT_EQ(engineSide, 0);
+    EXPECT_FALSE(pondering);
     EXPECT_FALSE(control.ponderSearch);
     // The word is then played as if it had come after the engine's move.
     testing::internal::CaptureStdout();
@@ -321,7 +321,7 @@ TEST_F(PonderInProcess, AHitRecordsBothMovesAsGameMoves) {
     EXPECT_EQ(control.pendingInput[0], 0);
     EXPECT_EQ(gamePly, 3);
     EXPECT_EQ(sideToMove, 1);
-    EXPECT_EQ(control.engineSide, 0);
+    EXPECT_EQ(engineSide, 0);
     const HashLock lock = hashLock;
     // The same game played move by move.
     Play(InitialPositionFen, {"e2e4", "e7e5", answer.c_str()});
@@ -331,7 +331,7 @@ TEST_F(PonderInProcess, AHitRecordsBothMovesAsGameMoves) {
 TEST_F(PonderInProcess, ASearchThatEndsByItselfIsAMiss) {
     // After Rc8+ Black has one legal move, so the ponder search returns at once.
     Play("k7/pp6/4b3/8/8/8/8/2R3K1 w - - 0 1", {});
-    control.engineSide = 1;
+    engineSide = 1;
     Expect("c1c8");
     const HashLock lock = hashLock;
     std::string printed;
@@ -340,13 +340,13 @@ TEST_F(PonderInProcess, ASearchThatEndsByItselfIsAMiss) {
     EXPECT_EQ(control.pendingInput[0], 0);
     EXPECT_EQ(hashLock, lock);
     EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(engineSide, 1);
 }
 
 TEST_F(PonderInProcess, AnExpectedMoveIntoAFinishedGameIsRefusedAndTheGameStaysOver) {
     // Bare kings: the engine's last move has ended the game (engineSide 2).
     Play("8/8/8/8/8/8/k7/6K1 b - - 0 1", {});
-    control.engineSide = 2;
+    engineSide = ForceMode;
     Expect("a2a3");
     const HashLock lock = hashLock;
     std::string printed;
@@ -354,8 +354,8 @@ TEST_F(PonderInProcess, AnExpectedMoveIntoAFinishedGameIsRefusedAndTheGameStaysO
     EXPECT_EQ(printed, "Pondering ... \nBad move to ponder a2a3\n");
     EXPECT_EQ(hashLock, lock);
     EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(control.engineSide, 2);
-    EXPECT_FALSE(control.pondering);
+    EXPECT_EQ(engineSide, ForceMode);
+    EXPECT_FALSE(pondering);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "knowledge/book.h"
 #include "knowledge/config.h"
 #include "platform/clock.h"
+#include "position/gamerecord.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/root_search.h"
@@ -248,7 +249,7 @@ TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsWithTheBooksOffAndLeavesANew
     ASSERT_EQ(mainBook.recordBytes, 80u);
 
     control.postThinking = false;
-    control.engineSide = 2;
+    engineSide = ForceMode;
     control.timeLeft = 123456;
     testing::internal::CaptureStdout();
     RunBenchmark(20);
@@ -267,7 +268,7 @@ TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsWithTheBooksOffAndLeavesANew
     EXPECT_TRUE(FullMatch(lines[2], "Endgame    - [1-9][0-9]* kNodes / sec")) << lines[2];
     EXPECT_TRUE(control.postThinking);
     EXPECT_EQ(control.timeLeft, 20);
-    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(engineSide, 1);
     EXPECT_FALSE(control.fixedTime);
     EXPECT_EQ(after, BoardOf(InitialPositionFen));
 }

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "control/control_state.h"
 #include "knowledge/config.h"
+#include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "search/ordering.h"
@@ -65,12 +65,12 @@ TEST_F(ConfigFile, MissingFileIsWrittenWithDefaults) {
               "TbCache           1\n"
               "Hash              16\n");
     EXPECT_EQ(hashMegabytes, 16);
-    EXPECT_EQ(control.bookLearn, 1);
+    EXPECT_EQ(bookLearn, 1);
     EXPECT_EQ(ExtraPlySearch, 3);
     EXPECT_DOUBLE_EQ(TbCache, 1.0);
     // The file just written is not read back.
     EXPECT_STREQ(TbPath, "D:\\Chess\\EGTB");
-    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(engineSide, 1);
 }
 
 // An interface may send SIGINT before its moves: after start-up it is ignored.
@@ -136,23 +136,23 @@ TEST_F(ConfigFile, ResetAndNewGameClearTheSearchTablesUnlessFritz) {
     DirtySearchTables();
     whiteCastled = 1;
     reversibleCount = 12;
-    control.engineSide = 2;
+    engineSide = ForceMode;
     NewGame();
     EXPECT_TRUE(SearchTablesAreClear());
     EXPECT_EQ(whiteCastled, 0);
     EXPECT_EQ(reversibleCount, 0);
-    EXPECT_EQ(control.engineSide, 1);
-    EXPECT_EQ(control.gameResult, 3);
+    EXPECT_EQ(engineSide, 1);
+    EXPECT_EQ(gameResult, GameInProgress);
     EXPECT_EQ(sideToMove, 0);
 
-    control.fritzMode = true;
+    fritzMode = true;
     DirtySearchTables();
     NewGame();
     EXPECT_EQ(historyWhite[E2][E4], 7);
     EXPECT_EQ(transpositionWhite[3].lock, 42u);
     EXPECT_EQ(lastIterationScore, 55);
-    EXPECT_EQ(control.engineSide, 1);
-    control.fritzMode = false;
+    EXPECT_EQ(engineSide, 1);
+    fritzMode = false;
     ResetSearchTables();
 }
 
@@ -190,7 +190,7 @@ TEST_F(ConfigFile, SettingsAreReadWordByWord) {
         std::strcpy(TbPath, "D:\\Chess\\EGTB");
         WriteIni(c.file);
         std::string out = Run();
-        EXPECT_EQ(control.bookLearn, c.bookLearn) << c.file;
+        EXPECT_EQ(bookLearn, c.bookLearn) << c.file;
         EXPECT_EQ(hashMegabytes, c.hash) << c.file;
         EXPECT_EQ(ExtraPlySearch, c.extraPly) << c.file;
         EXPECT_DOUBLE_EQ(TbCache, c.tbCache) << c.file;

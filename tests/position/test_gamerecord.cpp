@@ -22,7 +22,10 @@ protected:
         control = ControlState();
         InitForTests();
     }
-    void TearDown() override { control = ControlState(); }
+    void TearDown() override {
+        control = ControlState();
+        pondering = false;
+    }
 
     void Setup(const char* fen) { ASSERT_TRUE(SetupForTests(fen)) << fen; }
 
@@ -74,13 +77,13 @@ TEST_F(GameRecord, EnPassantSquareLastsOneMove) {
 TEST_F(GameRecord, ThreefoldRepetitionOfKnightMoves) {
     Setup(InitialPositionFen);
     const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
-    control.engineSide = 1;
+    engineSide = 1;
     // The initial position itself was never stored, so returning to it twice
     // is not yet a threefold repetition.
     for (const char* move : moves) EXPECT_EQ(Play(move), "") << move;
-    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(engineSide, 1);
     EXPECT_EQ(Play("g1f3"), ThreefoldLine);
-    EXPECT_EQ(control.engineSide, 2);
+    EXPECT_EQ(engineSide, ForceMode);
 }
 
 TEST_F(GameRecord, RepetitionSeenAfterARootMove) {
@@ -117,7 +120,7 @@ TEST_F(GameRecord, FiftyMovesAfterTheLastCapture) {
     }
     EXPECT_EQ(reversibleCount, 101);
     EXPECT_EQ(output, FiftyMovesLine);
-    EXPECT_EQ(control.engineSide, 2);
+    EXPECT_EQ(engineSide, ForceMode);
 }
 
 TEST_F(GameRecord, ReversibleRunLongerThanTheStore) {
@@ -180,12 +183,12 @@ TEST_F(GameRecord, GameLongerThanTheRecordKeepsTheLatestPlies) {
 
 TEST_F(GameRecord, UndoWithNoMoves) {
     Setup(InitialPositionFen);
-    control.engineSide = 1;
+    engineSide = 1;
     const HashLock lock = hashLock;
     EXPECT_EQ(Undo(), "Error undo: no moves\n");
     EXPECT_EQ(hashLock, lock);
     EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(control.engineSide, 1);
+    EXPECT_EQ(engineSide, 1);
 }
 
 TEST_F(GameRecord, UndoAcrossCastling) {
@@ -204,9 +207,9 @@ TEST_F(GameRecord, UndoAcrossCastling) {
     EXPECT_EQ(board[D8].piece, BlackRook);
     EXPECT_EQ(blackCastled, 1);
 
-    control.engineSide = 1;
+    engineSide = 1;
     EXPECT_EQ(Undo(), "");
-    EXPECT_EQ(control.engineSide, 2);
+    EXPECT_EQ(engineSide, ForceMode);
     EXPECT_EQ(sideToMove, 1);
     EXPECT_EQ(board[E8].piece, BlackKing);
     EXPECT_EQ(board[A8].piece, BlackRook);
@@ -312,9 +315,9 @@ TEST_F(GameRecord, GameEndLines) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.fen) + " " + row.moves);
         Setup(row.fen);
-        control.engineSide = 1;
+        engineSide = 1;
         EXPECT_EQ(PlayLine(row.moves), row.output);
-        EXPECT_EQ(control.engineSide, row.output[0] ? 2 : 1);
+        EXPECT_EQ(engineSide, row.output[0] ? 2 : 1);
     }
 }
 
@@ -327,18 +330,18 @@ TEST_F(GameRecord, GameEndIsSilentWhilePondering) {
     for (const char* fen : positions) {
         SCOPED_TRACE(fen);
         Setup(fen);
-        control.engineSide = 0;
-        control.pondering = true;
+        engineSide = 0;
+        pondering = true;
         testing::internal::CaptureStdout();
         CheckGameEnd();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(control.engineSide, 2);
-        control.pondering = false;
-        control.engineSide = 0;
+        EXPECT_EQ(engineSide, ForceMode);
+        pondering = false;
+        engineSide = 0;
         testing::internal::CaptureStdout();
         CheckGameEnd();
         EXPECT_NE(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(control.engineSide, 2);
+        EXPECT_EQ(engineSide, ForceMode);
     }
 }
 

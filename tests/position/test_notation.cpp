@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/control_state.h"
+#include "position/gamerecord.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "support/test_position_setup.h"
@@ -17,7 +18,10 @@ protected:
         control = ControlState();
         InitForTests();
     }
-    void TearDown() override { control = ControlState(); }
+    void TearDown() override {
+        control = ControlState();
+        pondering = false;
+    }
 
     void Setup(const char* fen) { ASSERT_TRUE(SetupForTests(fen)) << fen; }
 
@@ -114,11 +118,11 @@ TEST_F(Notation, OverlongWordsAreRefused) {
 TEST_F(Notation, NoMovesAfterAResult) {
     for (int result : {0, 1, 2}) {
         Setup(InitialPositionFen);
-        control.gameResult = result;
+        gameResult = result;
         EXPECT_EQ(TryUserMove("e2e4"), 0);
         EXPECT_EQ(board[E2].piece, WhitePawn);
     }
-    control.gameResult = 3;
+    gameResult = GameInProgress;
     EXPECT_EQ(TryUserMove("e2e4"), 1);
 }
 
@@ -126,19 +130,19 @@ TEST_F(Notation, PredictedMoveThatEndsTheGameIsNotPondered) {
     Setup(InitialPositionFen);
     for (const char* word : {"f2f3", "e7e5", "g2g4"}) ASSERT_EQ(TryUserMove(word), 1);
     const HashLock lockBefore = hashLock;
-    control.engineSide = 0;
-    control.pondering = true;
+    engineSide = 0;
+    pondering = true;
     testing::internal::CaptureStdout();
     EXPECT_EQ(TryUserMove("d8h4"), 0);  // it would mate
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(sideToMove, 1);
     EXPECT_EQ(gamePly, 3);
     EXPECT_EQ(hashLock, lockBefore);
-    EXPECT_EQ(control.engineSide, 0);
-    EXPECT_EQ(control.gameResult, 3);
+    EXPECT_EQ(engineSide, 0);
+    EXPECT_EQ(gameResult, GameInProgress);
     // A move that does not end the game is played while pondering.
     EXPECT_EQ(TryUserMove("d8e7"), 1);
-    EXPECT_EQ(control.engineSide, 0);
+    EXPECT_EQ(engineSide, 0);
 }
 
 TEST_F(Notation, AlgebraicMovesFound) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/control_state.h"
+#include "position/gamerecord.h"
 #include "platform/input.h"
 #include "support/input_reset.h"
 #include "position/attack.h"
@@ -237,7 +237,7 @@ TEST_F(EditMode, CastlingRightsFollowThePlacement) {
     EXPECT_EQ(menCount, 1);
     EXPECT_EQ(materialBalance, -552);
     EXPECT_EQ(blackPieceWeight, 5);
-    EXPECT_EQ(control.engineSide, 2);
+    EXPECT_EQ(engineSide, ForceMode);
     EXPECT_EQ(gamePly, 0);
     const HashKey key = hashKey;
     RecomputeKeys();
@@ -261,13 +261,13 @@ TEST_F(EditMode, ReplacedMenLeaveTheListsConsistent) {
 
 TEST_F(EditMode, ARefusedEditRestoresThePosition) {
     ASSERT_TRUE(SetupForTests("4k3/8/8/8/8/8/4P3/4K3 w - -"));
-    control.gameResult = 1;
+    gameResult = 1;
     const HashKey key = hashKey;
     Edit("# Ke1 Ke8 Pa8 .\n");  // a pawn on the last rank
     EXPECT_EQ(board[E2].piece, WhitePawn);
     EXPECT_EQ(board[A8].piece, Empty);
     EXPECT_EQ(hashKey, key);
-    EXPECT_EQ(control.gameResult, 1);
+    EXPECT_EQ(gameResult, 1);
     EXPECT_EQ(menCount, 1);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control_state.h"
+#include "position/gamerecord.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "support/test_position_setup.h"
@@ -87,8 +88,8 @@ TEST_F(Setup, InitialPosition) {
     EXPECT_EQ(blackKingsideBlock, 0);
     EXPECT_EQ(blackQueensideBlock, 0);
     EXPECT_EQ(gamePly, 0);
-    EXPECT_EQ(control.gameResult, 3);
-    EXPECT_EQ(control.engineSide, 2);
+    EXPECT_EQ(gameResult, GameInProgress);
+    EXPECT_EQ(engineSide, ForceMode);
     // Men enter their lists in reading order.
     ASSERT_EQ(pieceLists[WhitePawn][0], 8);
     ASSERT_EQ(pieceLists[BlackPawn][0], 8);
@@ -234,7 +235,7 @@ struct Snapshot {
         uint32_t k[3] = {hashKey, hashLock, pawnKey};
         std::memcpy(s.keys, k, sizeof k);
         s.side = sideToMove; s.ep = epSquare; s.check = sideInCheck; s.ply = gamePly;
-        s.reversible = reversibleCount; s.engineSide = control.engineSide; s.result = control.gameResult;
+        s.reversible = reversibleCount; s.engineSide = ::engineSide; s.result = ::gameResult;
         return s;
     }
     bool operator==(const Snapshot& o) const {
@@ -295,8 +296,8 @@ TEST_F(Setup, LinesThatBreakTheFormAreRefusedAndChangeNothing) {
         InitForTests();
         // Start from a position with a game in progress and a distinctive state.
         ASSERT_TRUE(SetupForTests("r3k2r/ppp1qppp/8/3pP3/8/8/PPP2PPP/R3K2R w KQq d6"));
-        control.engineSide = 1;
-        control.gameResult = 2;
+        engineSide = 1;
+        gameResult = 2;
         gamePly = 5;
         reversibleCount = 3;
         const Snapshot before = Snapshot::Take();

@@ -129,8 +129,8 @@ TEST_F(RootSearchTest, ThinkingLineColumns) {
 // A move that repeats a game position sorts first and is worth 0 unsearched.
 TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
     Setup(InitialPositionFen);
-    control.engineSide = 2;
-    control.gameResult = 3;
+    engineSide = ForceMode;
+    gameResult = GameInProgress;
     for (const char* word : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
         ASSERT_EQ(TryUserMove(word), 1) << word;
     ASSERT_EQ(sideToMove, 1);
@@ -147,8 +147,8 @@ TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
 // line from its third entry.
 TEST_F(RootSearchTest, PredictedReplyShiftsTheLine) {
     Setup(InitialPositionFen);
-    control.engineSide = 2;
-    control.gameResult = 3;
+    engineSide = ForceMode;
+    gameResult = GameInProgress;
     const Move e2e4 = FindMove("e2e4");
     ASSERT_EQ(TryUserMove("e2e4"), 1);
     const Move e7e5 = FindMove("e7e5");

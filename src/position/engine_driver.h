@@ -1,0 +1,13 @@
+// What the position layer asks of the engine driver above it. The engine
+// control implements these; none of them calls back into the position.
+#pragma once
+
+// The time control counts the full moves of its period: Black's move
+// recorded, or taken back.
+void CountFullMove();
+void UncountFullMove();
+// A position was set up: the time control's period starts again.
+void RestartTimePeriod();
+// True when the set-up is to echo each position string it is given (the
+// test suite with thinking shown).
+bool EchoSetupStrings();
