@@ -171,6 +171,36 @@ TEST_F(PonderOverPipes, AnotherMoveTakesThePredictedOneBackAndIsAnsweredAfresh) 
     EXPECT_EQ(engine.WaitExit(Timeout), 0);
 }
 
+TEST_F(PonderOverPipes, ASecondWordAfterTheHitStopsTheSearchButTheHitIsStillPlayed) {
+    const PonderStart start = StartGame();
+    ASSERT_NE(start.predicted, "####");
+    // "force" comes right behind the predicted move, while the search goes on.
+    engine.Send(Lower(start.predicted) + "\nforce");
+    bool found = false;
+    std::vector<std::string> lines = WithoutThinking(
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, Timeout, &found));
+    ASSERT_TRUE(found);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Continue pondering");
+    EXPECT_EQ(lines[lines.size() - 2], "ERROR: Ponder buffer full !!!");
+    const std::string answer = lines.back().substr(5);
+    // The engine ponders on (the waiting "force" ends that at once, or the
+    // stopped search left no expected reply to ponder on).
+    lines = WithoutThinking(engine.WaitForLine("Pondering ... ", Timeout, &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(lines.size(), 2u) << lines[0];
+    engine.Send("display");
+    std::vector<std::string> board =
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "\t\t"); }, Timeout, &found);
+    ASSERT_TRUE(found);
+    for (const std::string& l : board) EXPECT_FALSE(StartsWith(l, "move ")) << l;
+    board = {board.back()};
+    for (const std::string& l : engine.ReadLines(7, Timeout)) board.push_back(l);
+    EXPECT_EQ(board, BoardAfter({start.move, Lower(start.predicted), answer}));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
 TEST_F(PonderOverPipes, QuitWhilePonderingEndsTheProgram) {
     StartGame();
     engine.Send("quit");
