@@ -580,6 +580,9 @@ class Game:
             with open(os.path.join(folder, "Tarnsel.ini"), "w") as ini:
                 ini.write("BookLearn         FALSE\n")
                 ini.write(f"Hash              {self.args.hash}\n")
+            for book in ("Tarnsel.book", "TSstyle.book"):
+                if self.args.books and os.path.exists(os.path.join(self.args.books, book)):
+                    shutil.copy(os.path.join(self.args.books, book), folder)
             argv = shlex.split(self.args.launcher) + [self.args.engine]
             protocol = self.args.engine_protocol
         else:
@@ -846,6 +849,8 @@ def main(argv=None):
     parser.add_argument("--concurrency", type=int, default=1)
     parser.add_argument("--grace", type=float, default=0.1, help="seconds over the clock before a loss on time")
     parser.add_argument("--hang-margin", type=float, default=10.0, help="seconds past the clock counted as a hang")
+    parser.add_argument("--books", default=None,
+                        help="folder whose opening books (Tarnsel.book, TSstyle.book; e.g. run/) Tarnsel gets")
     parser.add_argument("--pgn", default=None, help="file to write the games to")
     parser.add_argument("--log-dir", default=None, help="folder for each game's protocol log")
     parser.add_argument("--post", action="store_true", help="ask the engines for thinking lines")

@@ -1,0 +1,186 @@
+// The book builder and the engine together: books built from small PGN and
+// line files are read by the engine, "book" shows the shares the counts
+// give, and a game from the start follows the book.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/book_files.h"
+#include "support/engine_process.h"
+
+namespace {
+
+// Three games through 1. e4 and two through 1. d4, with the things a PGN
+// reader must step over: tags, comments, variations, glyphs, move numbers
+// glued to moves, and a game without a result before the next one's tags.
+const char* const Games = R"([Event "one"]
+[Site "?"]
+
+1. e4 e5 2. Nf3 {the usual} Nc6 3. Bb5 a6 1-0
+
+[Event "two"]
+1.e4 e5 2.Nf3 Nc6 3.Bc4 (3. d4 exd4) Bc5 $1 *
+
+[Event "three"]
+1. e4 c5 2. Nf3 d6!? 1/2-1/2
+[Event "four"]
+1. d4 d5 2. c4 e6
+[Event "five"]
+; a comment line
+1. d4 d5 2. c4 c6 0-1
+)";
+
+// En passant, a promotion with capture and both castlings, weighted 3.
+const char* const SpecialMoves = R"([Weight "3"]
+1. e4 d5 2. e5 f5 3. exf6 Nc6 4. fxg7 Nf6 5. gxh8=Q Bf5 6. Nf3 Qd7 7. Be2 O-O-O 8. O-O *
+)";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class BookBuilder : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/tarnsel-builder-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0); }
+
+    // Runs the builder in the test folder; returns its exit status and its output.
+    int Build(const std::string& arguments, std::string* output = nullptr) {
+        const std::string command = "cd '" + dir + "' && '" TARNSEL_BOOK_BUILDER_PATH "' " + arguments + " >out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        if (output != nullptr) *output = ReadFile(dir + "/out.txt");
+        return status;
+    }
+    void Write(const std::string& name, const std::string& text) { ASSERT_TRUE(WriteFileBytes(dir + "/" + name, text)); }
+
+    // The engine started on the built books; the start-up lines already read.
+    std::vector<std::string> Engine(EngineProcess*& engine, const std::string& style = "") {
+        std::vector<EngineProcess::File> files{{"Tarnsel.book", ReadFile(dir + "/Tarnsel.book")}};
+        if (!style.empty()) files.push_back({"TSstyle.book", ReadFile(dir + "/" + style)});
+        engine = new EngineProcess(files);
+        bool found = false;
+        std::vector<std::string> lines = engine->WaitForLine("feature done=1", 10000, &found);
+        EXPECT_TRUE(found);
+        return lines;
+    }
+    std::vector<std::string> BookCommand(EngineProcess& engine) {
+        engine.Send("book");
+        bool found = false;
+        std::vector<std::string> lines = engine.WaitForLine("end of list", 5000, &found);
+        EXPECT_TRUE(found);
+        return lines;
+    }
+};
+
+TEST_F(BookBuilder, SharesFromCountsStyleAndLeastCount) {
+    Write("games.pgn", Games);
+    Write("style.txt", "# e4 and the Sicilian are playable\n2 e4 c5\n");
+    struct Case {
+        const char* arguments;
+        const char* style;  // style book arguments, or ""
+        std::vector<std::string> book;
+    } cases[] = {
+        {"main games.pgn", "", {"List of book moves", "e2e4\t   60 %", "d2d4\t   40 %", "end of list"}},
+        {"main --min-count 3 games.pgn", "", {"List of book moves", "e2e4\t  100 %", "end of list"}},
+        {"main --plies 0 games.pgn", "", {"List of book moves", "end of list"}},
+        {"main games.pgn", "style style.txt", {"List of book moves", "e2e4\t   75 %", "d2d4\t   25 %", "end of list"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Build(c.arguments), 0) << c.arguments;
+        if (c.style[0] != 0) {
+            ASSERT_EQ(Build(std::string(c.style) + " --out style.book"), 0);
+        }
+        EngineProcess* engine = nullptr;
+        Engine(engine, c.style[0] != 0 ? "style.book" : "");
+        EXPECT_EQ(BookCommand(*engine), c.book) << c.arguments;
+        engine->Send("quit");
+        EXPECT_EQ(engine->WaitExit(5000), 0);
+        delete engine;
+    }
+}
+
+// The engine plays White from the start: its first two moves come from the
+// book (a depth-99 thinking line of score 1 each), along the lines it holds.
+TEST_F(BookBuilder, GameFromTheStartFollowsTheBook) {
+    Write("games.pgn", Games);
+    ASSERT_EQ(Build("main games.pgn"), 0);
+    EngineProcess* engine = nullptr;
+    const std::vector<std::string> start = Engine(engine);
+    EXPECT_NE(std::find(start.begin(), start.end(), "found 16 positions in opening book"), start.end());
+    auto engineMove = [&] {
+        bool found = false;
+        std::vector<std::string> lines =
+            engine->WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 10000, &found);
+        EXPECT_TRUE(found);
+        int bookLines = 0;
+        for (const std::string& l : lines) bookLines += l.rfind("99   1 ", 0) == 0;
+        EXPECT_EQ(bookLines, 1);
+        return found ? lines.back().substr(5) : std::string();
+    };
+    engine->Send("white");
+    engine->Send("go");
+    const std::string first = engineMove();
+    ASSERT_TRUE(first == "e2e4" || first == "d2d4") << first;
+    engine->Send(first == "e2e4" ? "e7e5" : "d7d5");
+    EXPECT_EQ(engineMove(), first == "e2e4" ? "g1f3" : "c2c4");
+    engine->Send("quit");
+    EXPECT_EQ(engine->WaitExit(5000), 0);
+    delete engine;
+}
+
+// Keys written after en passant, a promotion and castling are the keys the
+// engine looks up: the book finds the last move of the line.
+TEST_F(BookBuilder, SpecialMovesGiveTheEnginesKeys) {
+    Write("special.pgn", SpecialMoves);
+    std::string output;
+    ASSERT_EQ(Build("main --plies 40 special.pgn", &output), 0);
+    EXPECT_NE(output.find("15 positions"), std::string::npos) << output;
+    EngineProcess* engine = nullptr;
+    Engine(engine);
+    engine->Send("force");
+    for (const char* m : {"e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "b8c6", "f6g7", "g8f6", "g7h8q", "c8f5", "g1f3",
+                          "d8d7", "f1e2", "e8c8"})
+        engine->Send(m);
+    EXPECT_EQ(BookCommand(*engine), (std::vector<std::string>{"List of book moves", "e1g1\t  100 %", "end of list"}));
+    engine->Send("quit");
+    EXPECT_EQ(engine->WaitExit(5000), 0);
+    delete engine;
+}
+
+// Class 0 marks only what White's moves reach, class 1 only Black's; the dump
+// shows the records, and a bad line is refused with its line number.
+TEST_F(BookBuilder, StyleClassesByMoverAndDump) {
+    Write("white.txt", "0 1. Nf3 d5 2. g3\n");
+    Write("black.txt", "1 1. Nf3 d5 2. g3\n");
+    Write("bad.txt", "2 e4 e5\n2 e4 e5 Ke3\n");
+    std::string dump;
+    ASSERT_EQ(Build("style --out w.book white.txt"), 0);
+    ASSERT_EQ(Build("dump w.book", &dump), 0);
+    EXPECT_EQ(dump,
+              "rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b class 0 count 1\n"
+              "rnbqkbnr/ppp1pppp/8/3p4/8/5NP1/PPPPPP1P/RNBQKB1R b class 0 count 1\n"
+              "2 records\n");
+    ASSERT_EQ(Build("style --out b.book black.txt"), 0);
+    ASSERT_EQ(Build("dump b.book", &dump), 0);
+    EXPECT_EQ(dump, "rnbqkbnr/ppp1pppp/8/3p4/8/5N2/PPPPPPPP/RNBQKB1R w class 1 count 1\n1 records\n");
+    std::string output;
+    EXPECT_NE(Build("style --out bad.book bad.txt", &output), 0);
+    EXPECT_NE(output.find("bad.txt:2: no legal move \"Ke3\""), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Measures the shipped opening book as the engine uses it.
+
+    tools/book_data/check_book.py --engine build/tarnsel --books run [--plies 12] [--depth 16]
+
+- Positions: the records of "Tarnsel.book" that the probe can play into
+  (count 2 or more) and those of "TSstyle.book" (read with the builder's dump).
+- First moves: the engine's own "book" command in the initial position.
+- Soundness: walks every line the engine's book can play, through the "book"
+  command after each sequence of book moves, up to --plies half-moves, and
+  asks Stockfish at --depth whether each book move is more than --margin
+  centipawns worse than the best move of its position ("go depth D" against
+  "go depth D searchmoves MOVE" in the same position). Lists the moves that are.
+
+Stockfish runs in --jobs processes (at most 4 here); results are cached.
+"""
+
+import argparse
+import json
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+MATE = 10000
+
+
+class Engine:
+    """Tarnsel in a folder of its own holding the books."""
+
+    def __init__(self, path, books):
+        self.dir = tempfile.mkdtemp(prefix="tarnsel_check_")
+        for b in ("Tarnsel.book", "TSstyle.book"):
+            if os.path.exists(os.path.join(books, b)):
+                shutil.copy(os.path.join(books, b), self.dir)
+        with open(os.path.join(self.dir, "Tarnsel.ini"), "w") as f:
+            f.write("BookLearn         FALSE\nHash              1\n")
+        self.p = subprocess.Popen([os.path.abspath(path)], cwd=self.dir, stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE, universal_newlines=True, bufsize=1)
+        self.start = self.until("feature done=1")
+
+    def send(self, s):
+        self.p.stdin.write(s + "\n")
+        self.p.stdin.flush()
+
+    def until(self, line):
+        out = []
+        while True:
+            l = self.p.stdout.readline()
+            if not l:
+                raise RuntimeError("engine ended")
+            l = l.rstrip("\n")
+            out.append(l)
+            if l == line:
+                return out
+
+    def book(self, moves):
+        """The candidate lines of the engine's "book" command after the moves: [(move, share)]."""
+        self.send("new")
+        self.send("force")
+        for m in moves:
+            self.send(m)
+        self.send("book")
+        out = self.until("end of list")
+        cands = []
+        for l in out[out.index("List of book moves") + 1:-1]:
+            m = re.match(r"(\S+)\t *([0-9.]+) %$", l)
+            if m:
+                cands.append((m.group(1).lower(), float(m.group(2))))
+        return cands
+
+    def close(self):
+        self.send("quit")
+        self.p.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Stockfish:
+    def __init__(self, path, hash_mb=32):
+        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  universal_newlines=True, bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        self.send("setoption name Hash value %d" % hash_mb)
+        self.send("isready")
+        self.wait("readyok")
+
+    def send(self, s):
+        self.p.stdin.write(s + "\n")
+        self.p.stdin.flush()
+
+    def wait(self, prefix):
+        lines = []
+        while True:
+            l = self.p.stdout.readline()
+            if not l:
+                raise RuntimeError("stockfish ended")
+            lines.append(l.rstrip("\n"))
+            if lines[-1].startswith(prefix):
+                return lines
+
+    def score(self, moves, depth, only=None):
+        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
+        self.send("go depth %d%s" % (depth, " searchmoves " + only if only else ""))
+        score = 0
+        for l in self.wait("bestmove"):
+            m = re.match(r"info depth \d+ .*score (cp|mate) (-?\d+)", l)
+            if m and "bound" not in l:
+                v = int(m.group(2))
+                score = v if m.group(1) == "cp" else (MATE if v > 0 else -MATE)
+        return score
+
+    def close(self):
+        self.send("quit")
+        self.p.wait()
+
+
+def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
+    todo = [t for t in tasks if t not in cache]
+    q = queue.Queue()
+    for t in todo:
+        q.put(t)
+    lock = threading.Lock()
+    done = [0]
+
+    def work():
+        sf = Stockfish(stockfish)
+        while True:
+            try:
+                t = q.get_nowait()
+            except queue.Empty:
+                break
+            moves, only = t.split("|")
+            v = sf.score(moves.split(), depth, only or None)
+            with lock:
+                cache[t] = v
+                done[0] += 1
+                if done[0] % 200 == 0 or done[0] == len(todo):
+                    print("%d of %d searches" % (done[0], len(todo)), file=sys.stderr)
+                    with open(cache_path, "w") as f:
+                        json.dump(cache, f)
+        sf.close()
+
+    threads = [threading.Thread(target=work) for _ in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    with open(cache_path, "w") as f:
+        json.dump(cache, f)
+
+
+def playable_positions(builder, books):
+    """Records the probe can play into: main-book counts of 2 or more, and style records."""
+    total = {}
+    for name, test in (("Tarnsel.book", lambda c, n: n >= 2), ("TSstyle.book", lambda c, n: n >= 0)):
+        path = os.path.join(books, name)
+        keys = set()
+        if os.path.exists(path):
+            out = subprocess.run([builder, "dump", path], stdout=subprocess.PIPE, universal_newlines=True).stdout
+            for l in out.splitlines():
+                m = re.match(r"(\S+ \S) class (\d+) count (-?\d+)$", l)
+                if m and test(int(m.group(2)), int(m.group(3))):
+                    keys.add(m.group(1))
+        total[name] = keys
+    return total
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--engine", default="build/tarnsel")
+    ap.add_argument("--builder", default="build/book_builder")
+    ap.add_argument("--books", default="run")
+    ap.add_argument("--stockfish", default="/usr/games/stockfish")
+    ap.add_argument("--plies", type=int, default=12)
+    ap.add_argument("--depth", type=int, default=16)
+    ap.add_argument("--margin", type=int, default=60)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--cache", default="book_check_cache.json")
+    ap.add_argument("--no-soundness", action="store_true", help="only count positions and first moves")
+    a = ap.parse_args()
+
+    p = playable_positions(a.builder, a.books)
+    both = p["Tarnsel.book"] | p["TSstyle.book"]
+    print("playable positions: %d (main book, count >= 2: %d; style book: %d)"
+          % (len(both), len(p["Tarnsel.book"]), len(p["TSstyle.book"])))
+
+    engine = Engine(a.engine, a.books)
+    for l in engine.start:
+        if "opening book" in l:
+            print("start-up: " + l)
+    first = engine.book([])
+    print("first moves: " + ", ".join("%s %.1f%%" % c for c in first))
+    print("first moves with 5%% or more: %d" % sum(1 for c in first if c[1] >= 5.0))
+    if a.no_soundness:
+        engine.close()
+        return
+
+    # Every sequence of book moves up to the ply limit, as the engine's probe gives them.
+    edges = []
+    frontier = [()]
+    positions = 0
+    while frontier:
+        s = frontier.pop()
+        positions += 1
+        if len(s) >= a.plies:
+            continue
+        for m, share in engine.book(list(s)):
+            edges.append((s, m, share))
+            frontier.append(s + (m,))
+        if positions % 1000 == 0:
+            print("%d book positions walked" % positions, file=sys.stderr)
+    engine.close()
+    print("book moves within %d plies: %d (in %d positions)" % (a.plies, len(edges), positions))
+
+    cache = {}
+    if os.path.exists(a.cache):
+        with open(a.cache) as f:
+            cache = json.load(f)
+    tasks = set()
+    for s, m, _ in edges:
+        tasks.add(" ".join(s) + "|")
+        tasks.add(" ".join(s) + "|" + m)
+    run_jobs(sorted(tasks), a.jobs, a.stockfish, cache, a.cache, a.depth)
+
+    bad = []
+    worst = 0
+    for s, m, share in edges:
+        loss = cache[" ".join(s) + "|"] - cache[" ".join(s) + "|" + m]
+        worst = max(worst, loss)
+        if loss > a.margin:
+            bad.append((loss, s, m, share))
+    print("largest loss of a book move: %d centipawns" % worst)
+    print("book moves more than %d centipawns worse than the best at depth %d: %d" % (a.margin, a.depth, len(bad)))
+    for loss, s, m, share in sorted(bad, reverse=True):
+        print("  %4d  %s | %s (%.1f%%)" % (loss, " ".join(s), m, share))
+
+
+if __name__ == "__main__":
+    main()

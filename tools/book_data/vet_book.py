@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""Makes the text from which the shipped opening book is built.
+
+Reads the opening classification lines of Debian's pgn-extract (eco.pgn) and
+scid-data (scid.eco), replays them with the book builder (which turns them
+into coordinate moves), and vets every move with Stockfish at a fixed depth:
+each position of the tree is searched once, and a move is kept when the
+position it leads to is worth at most --margin centipawns less to the mover
+than the best move of the position before it (the parent's own score). A
+dropped move takes everything below it along. The surviving lines are written
+as PGN games in coordinate notation with a "Weight" tag, which the builder
+adds to the count of every position of the line; each line goes on for
+--extend more moves of the principal variation Stockfish found in its last
+position (sound by construction, and more positions to play into):
+
+    tools/book_data/vet_book.py --builder build/book_builder --out tools/book_data/book_lines.pgn
+
+Weights flatten the tree: the classification files hold many more lines after
+1. e4 and 1. d4 than after 1. c4 or 1. Nf3, so the lines through a first move
+weigh the square root of their number together, and so again among the second
+moves after each first move. Every line weighs at least 2, so each of its positions can be played
+into (the engine never plays into a position counted only once).
+
+Stockfish runs in --jobs processes (default 4); the evaluations are kept in a
+cache file so that a second run with other margins or weights is quick. The
+output is committed; builds and CI only run the builder on it.
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import threading
+import queue
+from collections import defaultdict
+
+MATE = 10000
+
+
+def read_scid_eco(path):
+    """scid.eco entries as (code, name, movetext); an entry may span lines and ends with '*'."""
+    text = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            text.append(line)
+    entries = []
+    for m in re.finditer(r'([A-E]\d\d[a-z]?\d?)\s+"([^"]*)"\s+([^*]*)\*', "".join(text)):
+        entries.append((m.group(1), m.group(2), " ".join(m.group(3).split())))
+    return entries
+
+
+def source_pgn(eco_pgn, scid_eco):
+    """One PGN text holding both sources."""
+    parts = []
+    if eco_pgn and os.path.exists(eco_pgn):
+        with open(eco_pgn, encoding="latin-1") as f:
+            parts.append(f.read())
+    if scid_eco and os.path.exists(scid_eco):
+        for code, name, moves in read_scid_eco(scid_eco):
+            if moves:
+                parts.append('[ECO "%s"]\n[Opening "%s"]\n\n%s *\n' % (code, name.replace('"', "'"), moves))
+    return "\n".join(parts)
+
+
+def coordinate_lines(builder, pgn_text, plies):
+    with tempfile.NamedTemporaryFile("w", suffix=".pgn", delete=False, encoding="latin-1") as f:
+        f.write(pgn_text)
+        name = f.name
+    try:
+        out = subprocess.run([builder, "lines", "--plies", str(plies), name], check=True,
+                             stdout=subprocess.PIPE, universal_newlines=True).stdout
+    finally:
+        os.unlink(name)
+    return sorted(set(tuple(l.split()) for l in out.splitlines() if l.strip()))
+
+
+class Stockfish:
+    def __init__(self, path, hash_mb):
+        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  universal_newlines=True, bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        self.send("setoption name Threads value 1")
+        self.send("setoption name Hash value %d" % hash_mb)
+        self.send("isready")
+        self.wait("readyok")
+
+    def send(self, s):
+        self.p.stdin.write(s + "\n")
+        self.p.stdin.flush()
+
+    def wait(self, prefix):
+        lines = []
+        while True:
+            l = self.p.stdout.readline()
+            if not l:
+                raise RuntimeError("stockfish ended")
+            l = l.rstrip("\n")
+            lines.append(l)
+            if l.startswith(prefix):
+                return lines
+
+    def fen(self, moves):
+        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
+        self.send("d")
+        for l in self.wait("Checkers:"):
+            if l.startswith("Fen: "):
+                # Placement, side, castling and en passant: the move counters do not matter.
+                return " ".join(l[5:].split()[:4])
+        raise RuntimeError("no Fen line")
+
+    def evaluate(self, fen, depth):
+        """Score of the position for the side to move, in centipawns (mates as +-MATE)."""
+        self.send("position fen " + fen)
+        self.send("go depth %d" % depth)
+        score, pv = None, []
+        for l in self.wait("bestmove"):
+            m = re.match(r"info depth (\d+) .*score (cp|mate) (-?\d+)", l)
+            if m and " lowerbound" not in l and " upperbound" not in l:
+                v = int(m.group(3))
+                score = v if m.group(2) == "cp" else (MATE if v > 0 else -MATE)
+                pv = l.split(" pv ")[1].split() if " pv " in l else []
+        if score is None:  # mated or stalemated: no search lines
+            score = -MATE if "mate 0" in l else 0
+        return [score, pv]
+
+    def close(self):
+        self.send("quit")
+        self.p.wait()
+
+
+def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path, hash_mb):
+    todo = [f for f in fens if "%d %s" % (depth, f) not in cache]
+    if not todo:
+        return
+    q = queue.Queue()
+    for f in todo:
+        q.put(f)
+    lock = threading.Lock()
+    done = [0]
+
+    def work():
+        sf = Stockfish(stockfish, hash_mb)
+        while True:
+            try:
+                f = q.get_nowait()
+            except queue.Empty:
+                break
+            v = sf.evaluate(f, depth)
+            with lock:
+                cache["%d %s" % (depth, f)] = v
+                done[0] += 1
+                if done[0] % 200 == 0 or done[0] == len(todo):
+                    print("depth %d: %d of %d positions" % (depth, done[0], len(todo)), file=sys.stderr)
+                if done[0] % 2000 == 0:
+                    save_cache(cache, cache_path)
+        sf.close()
+
+    threads = [threading.Thread(target=work) for _ in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    save_cache(cache, cache_path)
+
+
+def save_cache(cache, path):
+    if path:
+        tmp = path + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(cache, f)
+        os.replace(tmp, path)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--builder", default="build/book_builder")
+    ap.add_argument("--stockfish", default="/usr/games/stockfish")
+    ap.add_argument("--eco-pgn", default="/usr/share/pgn-extract/eco.pgn")
+    ap.add_argument("--scid-eco", default="/usr/share/scid/data/scid.eco")
+    ap.add_argument("--plies", type=int, default=20, help="moves kept of each line")
+    ap.add_argument("--depth", type=int, default=12, help="search depth of the vetting")
+    ap.add_argument("--early-depth", type=int, default=16, help="search depth for positions up to --early-plies")
+    ap.add_argument("--early-plies", type=int, default=12)
+    ap.add_argument("--margin", type=int, default=50, help="centipawns a move may lose against the best")
+    ap.add_argument("--extend", type=int, default=4,
+                    help="moves of Stockfish's principal variation added at the end of each line")
+    ap.add_argument("--scale", type=float, default=200.0, help="weight of the lines through a first move tried once")
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--hash", type=int, default=32)
+    ap.add_argument("--cache", default="book_vet_cache.json")
+    ap.add_argument("--out", required=True)
+    a = ap.parse_args()
+
+    lines = coordinate_lines(a.builder, source_pgn(a.eco_pgn, a.scid_eco), a.plies)
+    print("%d distinct lines" % len(lines), file=sys.stderr)
+
+    # The tree of move sequences.
+    children = defaultdict(set)
+    nodes = {()}
+    for line in lines:
+        for k in range(1, len(line) + 1):
+            children[line[:k - 1]].add(line[k - 1])
+            nodes.add(line[:k])
+    print("%d positions in the tree" % len(nodes), file=sys.stderr)
+
+    cache = {}
+    if a.cache and os.path.exists(a.cache):
+        with open(a.cache) as f:
+            cache = json.load(f)
+    fen_of = cache.setdefault("fens", {})
+    sf = Stockfish(a.stockfish, 16)
+    for n in sorted(nodes, key=len):
+        k = " ".join(n)
+        if k not in fen_of:
+            fen_of[k] = sf.fen(list(n))
+    sf.close()
+    save_cache(cache, a.cache)
+
+    def depth_of(node):
+        return a.early_depth if len(node) <= a.early_plies + 1 else a.depth
+
+    for d in sorted(set(depth_of(n) for n in nodes)):
+        fens = sorted(set(fen_of[" ".join(n)] for n in nodes if depth_of(n) == d))
+        evaluate_all(fens, d, a.jobs, a.stockfish, cache, a.cache, a.hash)
+
+    def value(node):
+        return cache["%d %s" % (depth_of(node), fen_of[" ".join(node)])][0]
+
+    # Keep the moves that lose at most the margin, from the root down.
+    kept = defaultdict(list)
+    dropped = 0
+    stack = [()]
+    while stack:
+        p = stack.pop()
+        for m in sorted(children[p]):
+            c = p + (m,)
+            # The parent's score is its best move's; the child's is the opponent's view.
+            loss = value(p) + value(c)
+            if loss <= a.margin:
+                kept[p].append(m)
+                stack.append(c)
+            else:
+                dropped += 1
+    leaves = []
+    stack = [()]
+    while stack:
+        p = stack.pop()
+        if not kept[p]:
+            if p:
+                leaves.append(p)
+            continue
+        for m in kept[p]:
+            stack.append(p + (m,))
+    leaves.sort()
+    print("%d moves dropped, %d lines kept" % (dropped, len(leaves)), file=sys.stderr)
+
+    # Weights: the lines through a first move together weigh the square root
+    # of their number, and so again among the second moves after it; the
+    # lines below one second move share its weight evenly.
+    through1 = defaultdict(int)
+    through2 = defaultdict(int)
+    for l in leaves:
+        through1[l[:1]] += 1
+        through2[l[:2]] += 1
+    root2 = defaultdict(float)
+    for k, n in through2.items():
+        root2[k[:1]] += math.sqrt(n)
+
+    def weight(l):
+        w = a.scale * math.sqrt(through1[l[:1]]) * math.sqrt(through2[l[:2]]) / root2[l[:1]] / through2[l[:2]]
+        return max(2, int(round(w)))
+
+    with open(a.out, "w") as f:
+        f.write("; Opening lines for Tarnsel's book, vetted by Stockfish %d/%d (first %d plies / later)\n"
+                "; with a margin of %d centipawns; made by tools/book_data/vet_book.py from the\n"
+                "; opening classifications of pgn-extract (eco.pgn) and Scid (scid.eco).\n\n"
+                % (a.early_depth, a.depth, a.early_plies, a.margin))
+        for l in leaves:
+            # Each line goes on with Stockfish's own best moves from its last position.
+            w = weight(l)
+            score, pv = cache["%d %s" % (depth_of(l), fen_of[" ".join(l)])]
+            if abs(score) < MATE:
+                l = l + tuple(pv[:a.extend])
+            moves = []
+            for i, m in enumerate(l):
+                if i % 2 == 0:
+                    moves.append("%d." % (i // 2 + 1))
+                moves.append(m)
+            f.write('[Weight "%d"]\n\n%s *\n\n' % (w, " ".join(moves)))
+
+
+if __name__ == "__main__":
+    main()
