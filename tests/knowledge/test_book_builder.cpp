@@ -183,4 +183,31 @@ TEST_F(BookBuilder, StyleClassesByMoverAndDump) {
     EXPECT_NE(output.find("bad.txt:2: no legal move \"Ke3\""), std::string::npos) << output;
 }
 
+// The books the build ships in the engine's working folder: read without
+// damage, thousands of positions, and a spread of first moves.
+TEST(ShippedBook, ReadAndVariedAtTheStart) {
+    const std::string main = ReadFile(std::string(TARNSEL_RUN_DIR) + "/Tarnsel.book");
+    const std::string style = ReadFile(std::string(TARNSEL_RUN_DIR) + "/TSstyle.book");
+    ASSERT_GT(main.size(), 4u);
+    EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.book", main}, {"TSstyle.book", style}});
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
+    ASSERT_TRUE(found);
+    const std::vector<std::string> books(lines.end() - 6, lines.end() - 2);
+    EXPECT_EQ(books[1], "found " + std::to_string((main.size() - 4) / 40) + " positions in opening book");
+    EXPECT_EQ(books[3], "found " + std::to_string((style.size() - 4) / 40) + " positions in opening book");
+    EXPECT_GE((main.size() - 4) / 40, 10000u);
+    engine.Send("book");
+    lines = engine.WaitForLine("end of list", 5000, &found);
+    ASSERT_TRUE(found);
+    int wide = 0;
+    for (const std::string& l : lines) {
+        const size_t tab = l.find('\t');
+        if (tab != std::string::npos && std::stod(l.substr(tab + 1)) >= 5.0) ++wide;
+    }
+    EXPECT_GE(wide, 4) << ::testing::PrintToString(lines);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 }  // namespace
