@@ -23,6 +23,9 @@ constexpr int64_t MaxBookProduct = (int64_t{1} << 31) / MaxMovesPerList - 1;
 // their ratio; the random draw stays within the generator's range).
 constexpr int64_t MaxBookSum = 32000;
 
+// The largest record area a 32-bit size holds.
+constexpr int64_t MaxRecordBytes = 0xFFFFFFF0;
+
 // Style pass scores.
 constexpr int32_t ScoreNotInStyleBook = 1;
 constexpr int32_t ScoreOwnLine = 7;
@@ -196,15 +199,15 @@ void LoadBook(const char* fileName, OpeningBook& book) {
     if (book.stream != nullptr && std::fseek(book.stream, 0, SEEK_END) == 0) length = std::ftell(book.stream);
     // A missing or empty file has no valid length. Record counts are kept
     // in 32 bits, so a file too long for them counts as damaged as well.
-    const bool valid = length >= BookHeaderSize && length - BookHeaderSize <= 0xFFFFFFF0L &&
-                       (length - BookHeaderSize) % BookRecordSize == 0;
+    const int64_t bytes = static_cast<int64_t>(length) - BookHeaderSize;
+    const bool valid = bytes >= 0 && bytes <= MaxRecordBytes && bytes % BookRecordSize == 0;
     if (!valid) {
         PrintLine("ERROR: opening book was damaged");
         if (book.stream != nullptr) std::fclose(book.stream);
         book.stream = nullptr;
         return;
     }
-    book.recordBytes = static_cast<uint32_t>(length - BookHeaderSize);
+    book.recordBytes = static_cast<uint32_t>(bytes);
     std::printf("found %u positions in opening book\n", static_cast<unsigned>(book.recordBytes / BookRecordSize));
     std::fflush(stdout);
 }
