@@ -10,6 +10,10 @@
 # Environment: PONDER=1 lets both engines think on the opponent's time
 # (xboard's -ponder) and then counts Tarnsel's ponder hits and misses in the
 # log; ENGINE_CPU and OPPONENT_CPU bind each engine to a processor of its own.
+# ENGINE_PROTOCOL=uci runs Tarnsel in UCI behind Debian's polyglot adapter
+# (polyglot speaks xboard to xboard and UCI to the engine); its log is kept as
+# polyglot.log, and its complaints and any line of ours that is not UCI fail
+# the check.
 #
 # Needs xboard, xvfb and imagemagick (apt-get install -y xboard xvfb imagemagick).
 set -u
@@ -25,12 +29,20 @@ done
 
 ponder_flag=-xponder
 [ "${PONDER:-0}" = 1 ] && ponder_flag=-ponder
+mkdir -p "$out/engine" "$out/opponent" "$out/home"
 first=$engine
+if [ "${ENGINE_PROTOCOL:-xboard}" = uci ]; then
+    polyglot=$(command -v polyglot || echo /usr/games/polyglot)
+    [ -x "$polyglot" ] || { echo "not installed: polyglot"; exit 77; }
+    rm -f "$out/polyglot.log"
+    printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = %s\nLog = true\nLogFile = %s\n[Engine]\nHash = 16\n' \
+        "$engine" "$out/engine" "$out/polyglot.log" > "$out/polyglot.ini"
+    first="$polyglot $out/polyglot.ini"
+fi
 second=$opponent
-if [ -n "${ENGINE_CPU:-}" ]; then first="taskset -c $ENGINE_CPU $engine"; fi
+if [ -n "${ENGINE_CPU:-}" ]; then first="taskset -c $ENGINE_CPU $first"; fi
 if [ -n "${OPPONENT_CPU:-}" ]; then second="taskset -c $OPPONENT_CPU $opponent"; fi
 
-mkdir -p "$out/engine" "$out/opponent" "$out/home"
 rm -f "$out/games.pgn" "$out/debug.txt"
 # Tarnsel runs in its own folder with a configuration file of its own.
 printf 'BookLearn         FALSE\nHash              16\n' > "$out/engine/Tarnsel.ini"
@@ -57,7 +69,24 @@ if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
     echo "xboard check FAILED (exit status $status); see $out/debug.txt"
     exit 1
 fi
-if [ "${PONDER:-0}" = 1 ]; then
+if [ "${ENGINE_PROTOCOL:-xboard}" = uci ]; then
+    # After "uci" every line of ours must be UCI; polyglot notes what it cannot use.
+    strange=$(sed -n '/Engine->Adapter: id name/,$p' "$out/polyglot.log" | grep 'Engine->Adapter: ' |
+        grep -v -E 'Engine->Adapter: (id|option|uciok|readyok|bestmove|info|EOF)( |$)')
+    complaints=$(grep -i -E 'POLYGLOT.*(error|illegal|unknown|not legal|ignor|unexpected|bad )' "$out/polyglot.log")
+    pondering=$(grep -c -E 'Adapter->Engine: go( .*)? ponder( |$)' "$out/polyglot.log")
+    hits=$(grep -c 'Adapter->Engine: ponderhit' "$out/polyglot.log")
+    echo "polyglot: $pondering ponder searches, $hits ponder hits"
+    if [ -n "$strange$complaints" ]; then
+        printf '%s\n' "$strange" "$complaints" | head -20
+        echo "xboard check FAILED: polyglot complained or saw lines that are not UCI"
+        exit 1
+    fi
+    if [ "${PONDER:-0}" = 1 ] && [ "$pondering" -eq 0 ]; then
+        echo "xboard check FAILED: the engine never pondered"
+        exit 1
+    fi
+elif [ "${PONDER:-0}" = 1 ]; then
     # What the engine told xboard while pondering (xboard logs it as "N <first" lines).
     hits=$(grep -c '<first : Continue pondering' "$out/debug.txt")
     misses=$(grep -c '<first : Abort pondering' "$out/debug.txt")

@@ -8,6 +8,7 @@
 
 #include "position/makemove.h"
 #include "position/notation.h"
+#include "protocol/front_end.h"
 
 OpeningBook mainBook;
 OpeningBook styleBook;
@@ -55,8 +56,9 @@ void PrintCandidate(const MoveEntry& entry, int64_t sum) {
     MoveToText(text, entry.move);
     // Tenths of a per cent, cut toward zero.
     const int permille = static_cast<int>(static_cast<double>(entry.score) / static_cast<double>(sum) * 1000.0);
-    std::printf("%s\t%5g %%\n", text, permille * 0.1);
-    std::fflush(stdout);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s\t%5g %%", text, permille * 0.1);
+    frontEnd.message(line);
 }
 
 template <int Side>

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/tablebase_access.h"
+#include "protocol/front_end.h"
 
 double TbCache = 1.0;
 char TbPath[TbPathSize] = "D:\\Chess\\EGTB";
@@ -42,27 +43,38 @@ bool FillRecord(int record[8], PieceCode firstCode, Square kingSquare) {
     return true;
 }
 
+// The access code's report lines go to the interface the way the protocol
+// in use wants them.
+void ReportThroughFrontEnd(const char* line) { frontEnd.message(line); }
+
 }  // namespace
 
 void InitTablebases() {
+    TbSetReport(ReportThroughFrontEnd);
     const int men = TbInitialise(TbPath);
     tablebasePieceLimit = men - 2;
     if (tablebasePieceLimit <= 0) return;
     double megabytes = TbCache;
+    char line[200];
     if (!(megabytes > 0)) {
-        std::printf("Tablebase cache: TbCache %g gives no cache, tables are read block by block\n", TbCache);
+        std::snprintf(line, sizeof line, "Tablebase cache: TbCache %g gives no cache, tables are read block by block",
+                      TbCache);
+        frontEnd.message(line);
         megabytes = 0;
     } else if (megabytes > CacheCeilingMegabytes) {
-        std::printf("Tablebase cache: TbCache %g is more than the tables can use, %g MB taken\n", TbCache,
-                    CacheCeilingMegabytes);
+        std::snprintf(line, sizeof line, "Tablebase cache: TbCache %g is more than the tables can use, %g MB taken",
+                      TbCache, CacheCeilingMegabytes);
+        frontEnd.message(line);
         megabytes = CacheCeilingMegabytes;
     }
     const size_t bytes = static_cast<size_t>(megabytes * 1048576.0);
     delete[] cacheBuffer;
     cacheBuffer = bytes >= 32 ? new (std::nothrow) char[bytes] : nullptr;
-    if (bytes >= 32 && cacheBuffer == nullptr)
-        std::printf("Tablebase cache of %g MB cannot be allocated, tables are read block by block\n", megabytes);
-    std::fflush(stdout);
+    if (bytes >= 32 && cacheBuffer == nullptr) {
+        std::snprintf(line, sizeof line,
+                      "Tablebase cache of %g MB cannot be allocated, tables are read block by block", megabytes);
+        frontEnd.message(line);
+    }
     TbSetCache(cacheBuffer, cacheBuffer != nullptr ? bytes : 0);
 }
 

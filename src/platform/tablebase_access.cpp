@@ -62,9 +62,23 @@ uint32_t GetU32(const uint8_t* p) {
     return v;
 }
 
-void Report(const std::string& name, const char* reason) {
-    std::printf("Tablebase file %s not registered: %s\n", name.c_str(), reason);
+void PrintReport(const char* line) {
+    std::printf("%s\n", line);
     std::fflush(stdout);
+}
+
+void (*report)(const char* line) = PrintReport;
+
+// One report line, formatted.
+template <typename... Values>
+void ReportLine(const char* format, Values... values) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, values...);
+    report(line);
+}
+
+void Report(const std::string& name, const char* reason) {
+    ReportLine("Tablebase file %s not registered: %s", name.c_str(), reason);
 }
 
 void CloseFiles() {
@@ -205,14 +219,15 @@ bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
     }
     ok = ok && TbCrc32(dst, length) == crc;
     if (!ok) {
-        std::printf("Tablebase file %s: block %u cannot be read or is damaged, file dropped\n", f.name.c_str(), b);
-        std::fflush(stdout);
+        ReportLine("Tablebase file %s: block %u cannot be read or is damaged, file dropped", f.name.c_str(), b);
         f.damaged = true;
     }
     return ok;
 }
 
 }  // namespace
+
+void TbSetReport(void (*reportLine)(const char* line)) { report = reportLine != nullptr ? reportLine : PrintReport; }
 
 int TbInitialise(const char* folder) {
     CloseFiles();
@@ -227,8 +242,7 @@ int TbInitialise(const char* folder) {
     std::string reason;
     const FolderState state = ListTableFolder(folder, names, reason);
     if (state == FolderState::Unreadable) {
-        std::printf("Tablebase folder %s cannot be read: %s\n", folder, reason.c_str());
-        std::fflush(stdout);
+        ReportLine("Tablebase folder %s cannot be read: %s", folder, reason.c_str());
     }
     if (state != FolderState::Listed) return 0;
 
@@ -253,8 +267,7 @@ int TbInitialise(const char* folder) {
         if (TbMenCount(material) > largest) largest = TbMenCount(material);
     }
     if (files > 0) {
-        std::printf("Tablebases: %d files registered from %s, up to %d men\n", files, folder, largest);
-        std::fflush(stdout);
+        ReportLine("Tablebases: %d files registered from %s, up to %d men", files, folder, largest);
     }
     return largest;
 }

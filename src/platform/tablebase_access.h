@@ -5,7 +5,7 @@
 // allocated after start-up: a probe costs at most one file read and one
 // decompression into memory that exists already.
 //
-// Reports (one line each on standard output): a file that is not ours, does
+// Reports (one line each, on standard output unless TbSetReport says otherwise): a file that is not ours, does
 // not match its name, is truncated or fails its checksum is named and not
 // registered; a folder that cannot be read is named; a block that fails its
 // check when read drops its file. A missing folder is not reported: that is
@@ -14,6 +14,10 @@
 
 #include <cstddef>
 #include <cstdint>
+
+// Where the report lines go (without their line end); by default each is
+// printed as a line of standard output.
+void TbSetReport(void (*reportLine)(const char* line));
 
 // Registers every table file of the folder ("kqkr.nbw", "kqkr.nbb", with
 // ".emd" appended for the compressed form). Any earlier registration is

@@ -56,6 +56,9 @@ struct FrontEnd {
     bool (*searchLimitReached)();
     // The three time limits of the coming search, in centiseconds.
     void (*timeLimits)(int32_t target, int32_t soft, int32_t hard);
+    // A report line of the books or the tables (a candidate move and its
+    // weight, tables registered, a damaged file), without its line end.
+    void (*message)(const char* line);
 };
 
 extern FrontEnd frontEnd;

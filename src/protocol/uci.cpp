@@ -14,6 +14,7 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "knowledge/config.h"
+#include "knowledge/tablebase.h"
 #include "platform/input.h"
 #include "position/makemove.h"
 #include "position/notation.h"
@@ -180,6 +181,7 @@ void SetNalimovPath(const char* value) {
         return;
     }
     std::memcpy(TbPath, value, length + 1);
+    InitTablebases();
 }
 
 void SetNalimovCache(const char* value) {
@@ -189,6 +191,7 @@ void SetNalimovCache(const char* value) {
         return;
     }
     TbCache = static_cast<double>(megabytes);
+    InitTablebases();
 }
 
 // "setoption name N [value V]": the name may hold blanks, the value is the
@@ -567,6 +570,9 @@ bool NoPonderSearch() { return true; }  // UCI never ponders by itself
 
 void UciRefused(Refusal, const char* detail) { InfoString("refused:", detail); }
 
+// The books' and tables' report lines, word for word.
+void UciMessage(const char* line) { std::printf("info string %s\n", line); std::fflush(stdout); }
+
 void InstallUciFrontEnd() {
     frontEnd.thinkingStarts = SilentEval;
     frontEnd.bestLine = UciBestLine;
@@ -575,9 +581,11 @@ void InstallUciFrontEnd() {
     frontEnd.gameEnded = SilentGameEnd;
     frontEnd.refused = UciRefused;
     frontEnd.ponderInputStops = NoPonderSearch;
+    frontEnd.analysisInputStops = UciInputStops;
     frontEnd.searchInputStops = UciInputStops;
     frontEnd.searchLimitReached = UciSearchStops;
     frontEnd.timeLimits = SilentTimeLimits;
+    frontEnd.message = UciMessage;
     frontEnd.ponderStarts = Silent;
     frontEnd.ponderRefused = SilentPonderRefusal;
     frontEnd.ponderMoveChosen = SilentMove;

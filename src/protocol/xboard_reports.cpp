@@ -202,4 +202,5 @@ FrontEnd frontEnd = {
     XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
     XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
     XboardAnalysisInputStops, XboardSearchInputStops, XboardNoLimit, XboardTimeLimits,
+    PrintLine,
 };

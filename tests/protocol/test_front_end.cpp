@@ -43,6 +43,7 @@ bool RecordSearchInputStops() {
     return true;
 }
 bool RecordNoLimit() { return false; }
+void RecordMessage(const char* line) { events += std::string("message ") + line + ";"; }
 void RecordTimeLimits(int32_t target, int32_t soft, int32_t hard) {
     events += "limits " + std::to_string(target) + " " + std::to_string(soft) + " " + std::to_string(hard) + ";";
 }
@@ -61,7 +62,7 @@ protected:
         frontEnd = {RecordThinkingStarts,   RecordBestLine,      RecordMoveChosen,         RecordSearchSummary,
                     RecordGameEnded,        RecordRefused,       RecordPonderInputStops,   RecordPonderStarts,
                     RecordPonderRefused,    RecordPonderMoveChosen, RecordPonderSummary,   RecordAnalysisInputStops,
-                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits};
+                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits,         RecordMessage};
         control = ControlState();
         InitForTests();
         events.clear();

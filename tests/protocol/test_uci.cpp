@@ -7,13 +7,17 @@
 #include <regex.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "knowledge/tablebase_fixture.h"
+#include "support/book_files.h"
 #include "support/engine_process.h"
+#include "support/test_position_setup.h"
 
 namespace {
 
@@ -398,6 +402,49 @@ TEST(Uci, ClosedOutputPipe) {
     ASSERT_NE(std::fgets(status, sizeof status, pipe), nullptr);
     pclose(pipe);
     EXPECT_EQ(std::string(status), "0\n");
+}
+
+// The book's candidate lines come as "info string"; with OwnBook off the
+// root searches instead.
+TEST(Uci, OwnBookAndItsCandidateLines) {
+    InitForTests();
+    const std::string book = BookFileBytes({RecordAfterMove("e2e4", 0, 30), RecordAfterMove("d2d4", 0, 10)});
+    UciEngine uci(std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"},
+                                                   {"Tarnsel.book", book}});
+    uci.Send("position startpos");
+    std::vector<std::string> lines = uci.Search("go wtime 60000 btime 60000");
+    const std::string best = BestMoveOf(lines);
+    EXPECT_TRUE(best == "e2e4" || best == "d2d4") << best;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info string e2e4\t   75 %"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info depth 1 time 0 nodes 0 pv " + best), lines.end());
+
+    uci.Send("setoption name OwnBook value false");
+    lines = uci.Search("go depth 3");
+    for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "info string")) << l;
+    EXPECT_FALSE(InfoLines(lines).empty());
+    EXPECT_EQ(Field(InfoLines(lines).back(), "depth"), 3);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// NalimovPath and NalimovCache set the tables up again; what the table code
+// reports comes as "info string".
+TEST(Uci, NalimovPathAndCacheRegisterTheTablesAgain) {
+    TablebaseFixture tables;
+    ASSERT_TRUE(tables.Generate("kqk"));
+    UciEngine uci;
+    uci.Send("setoption name NalimovPath value " + tables.folder());
+    std::vector<std::string> lines = uci.Quiet(1000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(FullMatch(lines[0], "info string Tablebases: [0-9]+ files registered from " + tables.folder() +
+                                        ", up to 3 men"))
+        << lines[0];
+    uci.Send("setoption name NalimovCache value 0");
+    EXPECT_EQ(uci.Quiet(500), (std::vector<std::string>{
+                                  "info string Tablebases: 2 files registered from " + tables.folder() + ", up to 3 men",
+                                  "info string Tablebase cache: TbCache 0 gives no cache, tables are read block by block"}));
+    uci.Send("setoption name NalimovPath value /nonexistent/folder");
+    EXPECT_EQ(uci.Quiet(500), std::vector<std::string>{});
+    EXPECT_EQ(uci.Quit(), 0);
 }
 
 }  // namespace
