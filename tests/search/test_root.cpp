@@ -1,11 +1,14 @@
 #include "search/search_fixture.h"
 
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 
 #include "control/timeman.h"
 #include "position/gamerecord.h"
 #include "signature_positions.h"
+#include "support/input_reset.h"
 
 class RootSearchTest : public SearchTest {
 protected:
@@ -221,4 +224,31 @@ TEST_F(RootSearchTest, PositionUnchangedAfterSearch) {
 // generators', the make routines' or the evaluation's) changes.
 TEST_F(SearchTest, SearchSignature) {
     EXPECT_EQ(SearchSignature(7), 1664637u);
+}
+
+// The signature's searches look at neither the clock nor input: standard
+// input that is open and empty, that holds a word, or that has ended (which
+// counts as waiting input) leaves the count as it is.
+TEST_F(SearchTest, SignatureIgnoresWaitingInput) {
+    struct InputCase {
+        const char* waiting;
+        bool ended;
+    };
+    const InputCase cases[] = {{"", false}, {"quit\n", false}, {"", true}};
+    const int savedStdin = dup(0);
+    for (const InputCase& c : cases) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const ssize_t length = static_cast<ssize_t>(std::strlen(c.waiting));
+        ASSERT_EQ(write(fds[1], c.waiting, length), length);
+        if (c.ended) close(fds[1]);
+        dup2(fds[0], 0);
+        close(fds[0]);
+        ResetInputForTests();
+        EXPECT_EQ(SearchSignature(4), 42779u) << "waiting \"" << c.waiting << "\", ended " << c.ended;
+        if (!c.ended) close(fds[1]);
+    }
+    dup2(savedStdin, 0);
+    close(savedStdin);
+    ResetInputForTests();
 }
