@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "knowledge/config.h"
 #include "control/control_state.h"
 #include "eval/evaluate.h"
+#include "knowledge/config.h"
 #include "position/position.h"
 #include "position/setup.h"
 
@@ -18,26 +18,19 @@ namespace {
 // nothing was read; sets empty when the line had no characters at all.
 bool ReadTestLine(std::FILE* file, char (&line)[TestLineLength + 1], bool& empty) {
     int length = 0;
-    int count = 0;  // characters on the line, including dropped ones
+    bool cut = false;  // characters beyond TestLineLength were dropped
     int c;
     while ((c = std::getc(file)) != EOF && c != '\n') {
-        ++count;
-        if (length < TestLineLength) line[length++] = static_cast<char>(c);
+        if (length < TestLineLength)
+            line[length++] = static_cast<char>(c);
+        else
+            cut = true;
     }
-    if (c == EOF && count == 0) return false;
-    if (length > 0 && line[length - 1] == '\r' && count == length) {
-        --length;
-        --count;
-    }
+    if (c == EOF && length == 0) return false;
+    if (!cut && length > 0 && line[length - 1] == '\r') --length;
     line[length] = 0;
-    empty = count == 0;
+    empty = length == 0 && !cut;
     return true;
-}
-
-// The castling rights the evaluation reads, as the root search would set them.
-void SetRootCastlingRights() {
-    rootCastlingRightsWhite = (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0);
-    rootCastlingRightsBlack = (blackKingsideBlock == 0) + (blackQueensideBlock == 0);
 }
 
 }  // namespace
@@ -57,7 +50,7 @@ void RunTestSuite(const char* fileName) {
     while (tests != nullptr && ReadTestLine(tests, line, empty) && !empty) {
         SetupFromString(line);
         ResetSearchTables();
-        SetRootCastlingRights();
+        SetRootCastlingRights();  // as a search would at its start; the evaluation reads them
         DisplayBoard();
         std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -32767, 32767)));
         std::fflush(stdout);

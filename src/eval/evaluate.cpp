@@ -14,6 +14,11 @@ int32_t rootCastlingRightsBlack = 0;
 int32_t whiteKingDanger = 0;
 int32_t blackKingDanger = 0;
 
+void SetRootCastlingRights() {
+    rootCastlingRightsWhite = (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0);
+    rootCastlingRightsBlack = (blackKingsideBlock == 0) + (blackQueensideBlock == 0);
+}
+
 namespace {
 
 // A rook is worth less than two minor pieces than the plain values say.

@@ -23,6 +23,9 @@ Score EvaluateTrappedBishops();
 // decide whether the castling terms are computed.
 extern int32_t rootCastlingRightsWhite;
 extern int32_t rootCastlingRightsBlack;
+// Both counts from the Position's castling counters: one right for each
+// counter of a side that is 0.
+void SetRootCastlingRights();
 
 // King-danger indexes of this evaluation: reset to 0 every call, written by
 // the middlegame king safety, read by the queen terms and the king attack.

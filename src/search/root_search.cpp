@@ -49,8 +49,7 @@ static void PrepareSearch() {
     SelectMakeRoutines();
     std::memset(historyWhite, 0, sizeof(HistoryTable));
     std::memset(historyBlack, 0, sizeof(HistoryTable));
-    rootCastlingRightsWhite = (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0);
-    rootCastlingRightsBlack = (blackKingsideBlock == 0) + (blackQueensideBlock == 0);
+    SetRootCastlingRights();
     searchAborted = 0;
     quiescenceNodes = 0;
     searchNodes = 0;
