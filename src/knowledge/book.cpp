@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output.h"
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "protocol/front_end.h"
@@ -32,12 +33,6 @@ constexpr int32_t ScoreNotInStyleBook = 1;
 constexpr int32_t ScoreOwnLine = 7;
 constexpr int32_t ScorePlayable = 2;
 constexpr int32_t ScoreOnlyLine = 10;
-
-void PrintLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 int32_t RecordCount(const uint8_t* record) {
     const uint32_t u = static_cast<uint32_t>(record[36]) | static_cast<uint32_t>(record[37]) << 8 |

@@ -16,6 +16,7 @@
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -40,12 +41,6 @@ const char* const DefaultConfigLines[5] = {
     "TbCache           1",
     "Hash              16",
 };
-
-void PrintLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // One word of the configuration file. A sensible file has short words and
 // is small; a word longer than MaxWordLength or a file read beyond

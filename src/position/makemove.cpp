@@ -1,6 +1,9 @@
 #include "position/makemove.h"
 
+#include <cassert>
+
 #include "position/attack.h"
+#include "position/consistency.h"
 #include "position/makemove_paths.h"
 
 namespace {
@@ -82,22 +85,30 @@ int GivesCheck(Move move) {
     return 0;
 }
 
+// Debug builds check the whole Position after each make and unmake (a
+// refused move included); release builds compile the checks away.
+inline int Checked(int made) {
+    assert(PositionIsConsistent());
+    return made;
+}
+inline void Check() { assert(PositionIsConsistent()); }
+
 }  // namespace
 
-int MakeWhiteFull(int inCheck, Move move) { return Make<0, true>(inCheck, move); }
-void UnmakeWhiteFull(Move move) { Unmake<0, true>(move); }
-int MakeBlackFull(int inCheck, Move move) { return Make<1, true>(inCheck, move); }
-void UnmakeBlackFull(Move move) { Unmake<1, true>(move); }
+int MakeWhiteFull(int inCheck, Move move) { return Checked(Make<0, true>(inCheck, move)); }
+void UnmakeWhiteFull(Move move) { Unmake<0, true>(move); Check(); }
+int MakeBlackFull(int inCheck, Move move) { return Checked(Make<1, true>(inCheck, move)); }
+void UnmakeBlackFull(Move move) { Unmake<1, true>(move); Check(); }
 
-int MakeWhitePlain(int inCheck, Move move) { return Make<0, false>(inCheck, move); }
-void UnmakeWhitePlain(Move move) { Unmake<0, false>(move); }
-int MakeBlackPlain(int inCheck, Move move) { return Make<1, false>(inCheck, move); }
-void UnmakeBlackPlain(Move move) { Unmake<1, false>(move); }
+int MakeWhitePlain(int inCheck, Move move) { return Checked(Make<0, false>(inCheck, move)); }
+void UnmakeWhitePlain(Move move) { Unmake<0, false>(move); Check(); }
+int MakeBlackPlain(int inCheck, Move move) { return Checked(Make<1, false>(inCheck, move)); }
+void UnmakeBlackPlain(Move move) { Unmake<1, false>(move); Check(); }
 
-void MakeCaptureWhite(Move move) { MakeCapture<0>(move); }
-void UnmakeCaptureWhite(Move move) { UnmakeCapture<0>(move); }
-void MakeCaptureBlack(Move move) { MakeCapture<1>(move); }
-void UnmakeCaptureBlack(Move move) { UnmakeCapture<1>(move); }
+void MakeCaptureWhite(Move move) { MakeCapture<0>(move); Check(); }
+void UnmakeCaptureWhite(Move move) { UnmakeCapture<0>(move); Check(); }
+void MakeCaptureBlack(Move move) { MakeCapture<1>(move); Check(); }
+void UnmakeCaptureBlack(Move move) { UnmakeCapture<1>(move); Check(); }
 
 int (*MakeWhite)(int inCheck, Move move) = MakeWhiteFull;
 void (*UnmakeWhite)(Move move) = UnmakeWhiteFull;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/compiler.h"
 #include "position/attack.h"
 #include "position/position.h"
 
@@ -158,7 +159,7 @@ inline void Shift(Square from, Square to) {
 // The general routines handle every move; castling, en passant and
 // promotions come only here. Ordinary moves take the short paths below.
 template <int Side, bool Castling>
-[[gnu::noinline]] void UnmakeGeneral(Move move) {
+TARNSEL_NOINLINE void UnmakeGeneral(Move move) {
     using T = MakeTraits<Side>;
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
     if (Castling) {
@@ -193,7 +194,7 @@ template <int Side, bool Castling>
 }
 
 template <int Side, bool Castling>
-[[gnu::noinline]] int MakeGeneral(int inCheck, Move move) {
+TARNSEL_NOINLINE int MakeGeneral(int inCheck, Move move) {
     using T = MakeTraits<Side>;
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
     if (Castling) {
@@ -278,7 +279,7 @@ constexpr uint32_t PawnKeyMask[14] = {~0u, 0, 0, 0, 0, 0, 0, 0, ~0u, 0, 0, 0, 0,
 // attacked. Kept out of line, as a tail call, so that the short path below
 // stays small.
 template <int Side, bool Castling>
-[[gnu::noinline]] int FinishWithKingTest(Move move) {
+TARNSEL_NOINLINE int FinishWithKingTest(Move move) {
     if (MakeTraits<Side>::KingAttacked()) {
         UnmakeGeneral<Side, Castling>(move);
         return 0;
@@ -287,7 +288,7 @@ template <int Side, bool Castling>
 }
 
 template <int Side, bool Castling>
-[[gnu::noinline]] int TakeBackIllegal(Move move) {
+TARNSEL_NOINLINE int TakeBackIllegal(Move move) {
     UnmakeGeneral<Side, Castling>(move);
     return 0;
 }
@@ -344,7 +345,7 @@ template <int Side, bool Castling, bool Capture>
 }
 
 template <int Side, bool Castling>
-[[gnu::noinline]] int MakeOrdinaryCapture(int inCheck, Move move) {
+TARNSEL_NOINLINE int MakeOrdinaryCapture(int inCheck, Move move) {
     return MakeOrdinary<Side, Castling, true>(inCheck, move);
 }
 
@@ -394,7 +395,7 @@ template <int Side, bool Castling, bool Capture>
 }
 
 template <int Side, bool Castling>
-[[gnu::noinline]] void UnmakeOrdinaryCapture(Move move) {
+TARNSEL_NOINLINE void UnmakeOrdinaryCapture(Move move) {
     UnmakeOrdinary<Side, Castling, true>(move);
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/compiler.h"
 #include "position/see.h"
 
 HistoryTable historyWhite;
@@ -64,7 +65,7 @@ constexpr int CaptureKingSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
 // integer operations.
 inline void Put(MoveEntry*& list, Move move, int32_t score) {
     static_assert(offsetof(MoveEntry, move) == 0 && offsetof(MoveEntry, score) == 4, "entry layout");
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the move is the low half of the word");
+    static_assert(LittleEndianMachine, "the move is the low half of the word");
     const uint64_t word = static_cast<uint32_t>(move) | (static_cast<uint64_t>(static_cast<uint32_t>(score)) << 32);
     std::memcpy(list, &word, sizeof word);
     ++list;

@@ -16,6 +16,7 @@
 #include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "platform/input.h"
+#include "platform/output.h"
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -58,12 +59,6 @@ struct GoRequest {
     uint64_t nodeLimit = 0;  // "nodes N"
 };
 GoRequest request;
-
-void PrintLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // "info string " and the text, then the word quoted: cut to QuotedLength and
 // with anything unprintable shown as "?", so that no control character of

@@ -20,6 +20,7 @@
 #include "knowledge/book.h"
 #include "knowledge/config.h"
 #include "platform/input.h"
+#include "platform/output.h"
 #include "position/attack.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
@@ -36,12 +37,6 @@ namespace {
 
 // Every word of the loop fits in this buffer: at most 99 characters.
 constexpr int WordSize = 100;
-
-void PrintLine(const char* text) {
-    std::fputs(text, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 int32_t ClampToInt32(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;

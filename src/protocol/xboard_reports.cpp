@@ -8,6 +8,7 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "platform/input.h"
+#include "platform/output.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "protocol/front_end.h"
@@ -18,11 +19,6 @@
 #include "search/tree_search.h"
 
 namespace {
-
-void PrintLine(const char* text) {
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
 
 void XboardThinkingStarts(int32_t eval) {
     std::printf("Eval = %d\n", static_cast<int>(eval));

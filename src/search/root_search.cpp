@@ -1,12 +1,14 @@
 // Iterative deepening and the root search, as White/Black twins.
 #include "search/root_search.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "eval/evaluate.h"
 #include "knowledge/book.h"
+#include "position/consistency.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -46,6 +48,7 @@ static void SetPrincipalVariation(Move move) { UpdatePvRow(0, move); }
 
 // Work common to both twins before the moves are listed.
 static void PrepareSearch() {
+    assert(PositionIsConsistent());
     SelectMakeRoutines();
     std::memset(historyWhite, 0, sizeof(HistoryTable));
     std::memset(historyBlack, 0, sizeof(HistoryTable));

@@ -4,11 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
+#include "platform/memory.h"
 #include "search/ordering.h"
 
 TranspositionEntry* transpositionWhite = nullptr;
@@ -28,33 +25,6 @@ uint32_t TranspositionEntriesFor(int hashMegabytes) {
     return static_cast<uint32_t>(n / 2);
 }
 
-// Memory the machine has, 0 when unknown. A request above it cannot be
-// served: with an optimistic allocator it would only fail later, at the
-// first touch, instead of here.
-static uint64_t PhysicalMemoryBytes() {
-#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-#endif
-    return 0;
-}
-
-// One table. Every probe lands on a random page, so large tables ask for
-// huge pages where the system offers them, which saves most TLB misses.
-static void* AllocateTable(size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    constexpr size_t HugePage = size_t{2} << 20;
-    if (bytes >= HugePage) {
-        void* table = nullptr;
-        if (posix_memalign(&table, HugePage, bytes) != 0) return nullptr;
-        madvise(table, bytes, MADV_HUGEPAGE);
-        return table;
-    }
-#endif
-    return std::malloc(bytes);
-}
-
 static void NotEnoughMemory() {
     std::printf("Not enough memory\n");
     std::fflush(stdout);
@@ -67,22 +37,24 @@ bool ResizeHash(int hashMegabytes) {
     while ((uint64_t{1} << bits) < entries) ++bits;
 
     const uint64_t tableBytes = static_cast<uint64_t>(entries) * 8;
+    // A request above the machine's memory cannot be served: with an
+    // optimistic allocator it would only fail later, at the first touch.
     const uint64_t physical = PhysicalMemoryBytes();
     if (tableBytes > SIZE_MAX || (physical != 0 && 4 * tableBytes > physical)) return false;
     const size_t size = static_cast<size_t>(tableBytes);
     // All four new tables first: if one cannot be had, the old ones stay.
     void* tables[4] = {};
     for (void*& table : tables) {
-        table = AllocateTable(size);
+        table = AllocateTableBlock(size);
         if (table == nullptr) {
-            for (void* t : tables) std::free(t);
+            for (void* t : tables) FreeTableBlock(t);
             return false;
         }
     }
-    std::free(transpositionWhite);
-    std::free(transpositionBlack);
-    std::free(bestMovesWhite);
-    std::free(bestMovesBlack);
+    FreeTableBlock(transpositionWhite);
+    FreeTableBlock(transpositionBlack);
+    FreeTableBlock(bestMovesWhite);
+    FreeTableBlock(bestMovesBlack);
     transpositionWhite = static_cast<TranspositionEntry*>(tables[0]);
     transpositionBlack = static_cast<TranspositionEntry*>(tables[1]);
     bestMovesWhite = static_cast<BestMovePair*>(tables[2]);

@@ -2,6 +2,7 @@
 // nodes raise alpha, Black's lower beta.
 #include "search/tree_search.h"
 
+#include "platform/compiler.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "search/ordering.h"
@@ -138,7 +139,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
         const Move m = e->move;
         if (!T::Make(inCheck, m)) continue;
         // The child's first look is at its table entry: start the load now.
-        __builtin_prefetch(T::ReplyTranspositionSlot());
+        Prefetch(T::ReplyTranspositionSlot());
         current = m;
         const int childEp = IsDoublePush(m) ? FromSquareOf(m) + T::PassedOver : 0;
         const int check = T::GivesCheck(m);

@@ -1,0 +1,31 @@
+// What the code asks of the compiler beyond the language, behind names of
+// its own, so that another compiler needs changes here only.
+#pragma once
+
+// A routine kept out of line: the rare paths of make and unmake, so that the
+// short paths stay small enough to inline.
+#if defined(__GNUC__)
+#define TARNSEL_NOINLINE [[gnu::noinline]]
+#elif defined(_MSC_VER)
+#define TARNSEL_NOINLINE __declspec(noinline)
+#else
+#define TARNSEL_NOINLINE
+#endif
+
+// A hint to fetch the cache line at address; it changes no result.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The byte order of the machine, for code that lays words over bytes.
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__)
+constexpr bool LittleEndianMachine = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+#elif defined(_WIN32)
+constexpr bool LittleEndianMachine = true;
+#else
+#error "unknown byte order"
+#endif
