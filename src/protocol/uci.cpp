@@ -37,9 +37,6 @@ constexpr int QuotedLength = 40;
 constexpr int MaxHashMegabytes = 65536;
 constexpr int MaxNalimovCacheMegabytes = 4096;
 constexpr int Centiseconds = 10;  // milliseconds in a centisecond
-// Scores beyond this are mates (or tablebase wins) counted in plies from the root.
-constexpr int32_t MateBandLow = 16383;
-constexpr int32_t MateScore = 32767;
 
 char commandLine[LineSize];     // the line being carried out
 char arrivedLine[LineSize];     // a line read while a search runs
@@ -371,9 +368,9 @@ void HoldAnswer() {
 // ---- Reports ----------------------------------------------------------------------------
 
 void PrintScore(int32_t score) {
-    if (score > MateBandLow) {
+    if (score > MateBandTop) {
         std::printf(" score mate %d", (MateScore - score + 1) / 2);
-    } else if (score < -MateBandLow) {
+    } else if (score < -MateBandTop) {
         std::printf(" score mate -%d", (MateScore + score + 1) / 2);
     } else {
         std::printf(" score cp %d", static_cast<int>(score));
@@ -534,7 +531,7 @@ void UciBestLine(int32_t score, int depth) {
     PrintPrincipalVariation();
     std::printf("\n");
     std::fflush(stdout);
-    if (request.mateMoves > 0 && score > MateBandLow && (MateScore - score + 1) / 2 <= request.mateMoves)
+    if (request.mateMoves > 0 && score > MateBandTop && (MateScore - score + 1) / 2 <= request.mateMoves)
         request.mateFound = true;
 }
 

@@ -229,10 +229,9 @@ Move FindMove(const std::string& word) {
 
 void PlayMove(Move move) {
     SelectMakeRoutines();
-    if (sideToMove == 0) MakeWhite(sideInCheck, move);
-    else MakeBlack(sideInCheck, move);
+    ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
     epSquare = IsDoublePush(move) ? (FromSquareOf(move) + ToSquareOf(move)) / 2 : 0;
     sideToMove = 1 - sideToMove;
-    sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     SelectMakeRoutines();
 }
