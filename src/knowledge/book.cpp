@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/data_files.h"
 #include "platform/output.h"
 #include "position/makemove.h"
 #include "position/notation.h"
@@ -190,7 +191,7 @@ MoveEntry* ProbeBook(MoveEntry* start, MoveEntry* end) {
 
 void LoadBook(const char* fileName, OpeningBook& book) {
     if (book.stream != nullptr) std::fclose(book.stream);
-    book.stream = std::fopen(fileName, "rb");
+    book.stream = OpenDataFile(fileName, "rb");  // the working folder, else the installed books
     book.recordBytes = 0;
     long length = -1;
     if (book.stream != nullptr && std::fseek(book.stream, 0, SEEK_END) == 0) length = std::ftell(book.stream);

@@ -16,6 +16,7 @@
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
 #include "platform/clock.h"
+#include "platform/data_files.h"
 #include "platform/output.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
@@ -127,6 +128,34 @@ void WriteDefaultConfig() {
     std::fclose(file);
 }
 
+// An installed engine started in a folder without settings takes the
+// installed default settings: copied into the folder, so that the user has a
+// file to edit there, or read where they are when the folder is read-only.
+// Returns the settings opened for reading, or nullptr when there are none
+// (then the built-in defaults are written as for any missing file).
+std::FILE* OpenInstalledDefaultConfig() {
+    char installed[4096];
+    if (!InstalledDataFile(ConfigFileName, installed, sizeof installed)) return nullptr;
+    std::FILE* from = std::fopen(installed, "rb");
+    if (from == nullptr) return nullptr;
+    std::FILE* to = std::fopen(ConfigFileName, "wb");
+    bool copied = to != nullptr;
+    char chunk[4096];
+    size_t n;
+    while (copied && (n = std::fread(chunk, 1, sizeof chunk, from)) > 0)
+        copied = std::fwrite(chunk, 1, n, to) == n;
+    copied = copied && !std::ferror(from);
+    if (to != nullptr && std::fclose(to) != 0) copied = false;
+    std::fclose(from);
+    if (copied) {
+        std::printf("Tarnsel.ini: default settings copied from %s\n", installed);
+        std::fflush(stdout);
+        return std::fopen(ConfigFileName, "r");
+    }
+    if (to != nullptr) std::remove(ConfigFileName);  // never leave half a copy behind
+    return std::fopen(installed, "r");
+}
+
 // Reads the settings from an open file. Stops at the end of the file or at
 // the first value that cannot be read; what was read before stands.
 void ReadSettings(std::FILE* file) {
@@ -210,6 +239,7 @@ void ReadConfig() {
     // A file that is there but cannot be read (a folder, no permission) is
     // not a missing one: writing the defaults would destroy it.
     if (file == nullptr && errno != 0 && errno != ENOENT) CannotReadConfig(errno);
+    if (file == nullptr) file = OpenInstalledDefaultConfig();
     if (file == nullptr) {
         PrintLine("WARNING: Tarnsel.ini not found, create new");
         WriteDefaultConfig();

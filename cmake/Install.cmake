@@ -1,0 +1,31 @@
+# cmake --install build [--prefix DIR]: the engine and its tools in bin/, the
+# books, the default settings and the tablebase folder in share/tarnsel/, the
+# manual page in share/man/man6/. The engine finds share/tarnsel/ as
+# ../share/tarnsel from its own folder, so the two destinations keep that
+# relation whatever the prefix.
+install(TARGETS tarnsel RUNTIME DESTINATION bin)
+# The tools under names that say whose they are.
+foreach(pair "book_builder;tarnsel-book-builder" "tb_generate;tarnsel-tb-generate")
+  list(GET pair 0 target)
+  list(GET pair 1 installed)
+  if(TARGET ${target})
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION bin RENAME ${installed}${CMAKE_EXECUTABLE_SUFFIX})
+  endif()
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/dist/tarnsel.6 DESTINATION share/man/man6)
+install(FILES ${TARNSEL_SHIPPED_BOOKS} DESTINATION share/tarnsel OPTIONAL)
+
+# The default settings name the installed tablebase folder by its full path,
+# known only at install time (--prefix).
+install(CODE "
+  set(data \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/tarnsel\")
+  set(TARNSEL_TABLE_FOLDER \"\${CMAKE_INSTALL_PREFIX}/share/tarnsel/egtb\")
+  if(TARNSEL_TABLE_FOLDER MATCHES \"[ \\t]\")
+    # TbPath is one word: a prefix with blanks gets a folder of the working folder.
+    set(TARNSEL_TABLE_FOLDER egtb)
+  endif()
+  file(MAKE_DIRECTORY \"\${data}/egtb\")
+  message(STATUS \"Installing: \${data}/Tarnsel.ini\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/dist/Tarnsel.ini.in\" \"\${data}/Tarnsel.ini\" @ONLY)
+")

@@ -1,0 +1,20 @@
+// Where the engine finds its data files. The working folder comes first; an
+// installed engine also has a data folder of its own, "../share/tarnsel"
+// from the folder of its program, so that an install under any prefix (and
+// a program started from an empty folder) finds its books and its default
+// settings there.
+#pragma once
+
+#include <cstdio>
+
+// The path of name in the installed data folder, in path (size bytes).
+// False when the program's own location is unknown or the path does not fit.
+bool InstalledDataFile(const char* name, char* path, int size);
+
+// Opens name in the working folder, or else its installed copy; nullptr when
+// neither opens.
+std::FILE* OpenDataFile(const char* name, const char* mode);
+
+// The running program's own path, in path (size bytes); false when unknown or
+// too long. (One implementation per operating system.)
+bool ExecutablePath(char* path, int size);

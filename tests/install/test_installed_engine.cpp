@@ -1,0 +1,154 @@
+// The installed engine: cmake --install into a temporary prefix, then the
+// programs, the data folder and the manual page as a Debian user meets them,
+// and the first start in an empty working folder, which must not print the
+// "not found" line that xboard takes for a failed start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+}
+
+// Runs a shell command; its exit status (-1 when it did not exit) and output.
+int RunShell(const std::string& command, std::string& output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A book file of the given number of records (4-byte header, 40-byte records).
+std::string BookOfRecords(int records) { return std::string(4 + 40 * records, '\0'); }
+
+class Installed : public ::testing::Test {
+protected:
+    static std::string prefix;
+
+    static void SetUpTestSuite() {
+        char name[] = "/tmp/tarnsel_prefix_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        prefix = name;
+        std::string output;
+        const int status = RunShell(std::string("'") + TARNSEL_CMAKE + "' --install '" + TARNSEL_BUILD_DIR +
+                                   "' --prefix '" + prefix + "' 2>&1",
+                               output);
+        ASSERT_EQ(status, 0) << output;
+    }
+    static void TearDownTestSuite() {
+        std::string output;
+        if (!prefix.empty()) RunShell("rm -rf '" + prefix + "'", output);
+    }
+
+    static std::string Data(const std::string& name) { return prefix + "/share/tarnsel/" + name; }
+};
+std::string Installed::prefix;
+
+TEST_F(Installed, ProgramsDataAndManualPage) {
+    for (const char* program : {"tarnsel", "tarnsel-book-builder", "tarnsel-tb-generate"})
+        EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
+    for (const char* book : {"Tarnsel.book", "TSstyle.book"}) EXPECT_TRUE(Exists(Data(book))) << book;
+
+    // The default settings name the installed table folder, which exists.
+    const std::string settings = ReadFile(Data("Tarnsel.ini"));
+    EXPECT_NE(settings.find("TbPath            " + Data("egtb") + "\n"), std::string::npos) << settings;
+    EXPECT_TRUE(Exists(Data("egtb")));
+
+    // The manual page renders, and neither man nor groff has a warning about it.
+    const std::string page = prefix + "/share/man/man6/tarnsel.6";
+    ASSERT_TRUE(Exists(page));
+    std::string warnings;
+    EXPECT_EQ(RunShell("groff -ww -man -Tutf8 -z '" + page + "' 2>&1", warnings), 0);
+    EXPECT_EQ(RunShell("MANWIDTH=80 man --warnings=w -l '" + page + "' 2>&1 >/dev/null", warnings), 0);
+    EXPECT_EQ(warnings, "");
+    std::string text;
+    EXPECT_EQ(RunShell("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | col -b", text), 0);
+    for (const char* part : {"TARNSEL(6)", "FILES", "Tarnsel.ini", "TSstyle.book", "tarnsel-tb-generate", "TbPath"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+// The first start in an empty folder copies the installed settings and finds
+// the installed books; the second start reads the copy in place.
+TEST_F(Installed, FirstStartInAnEmptyFolder) {
+    const std::string engine = prefix + "/bin/tarnsel";
+    EngineProcess first({}, engine);
+    bool found = false;
+    std::vector<std::string> lines = first.WaitForLine("feature done=1", 10000, &found);
+    ASSERT_TRUE(found);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Tarnsel.ini: default settings copied from " + prefix + "/bin/../share/tarnsel/Tarnsel.ini"),
+              lines.end());
+    const auto reading = std::find(lines.begin(), lines.end(), "Reading main book...");
+    ASSERT_TRUE(reading != lines.end() && lines.end() - reading >= 4);
+    for (int i : {1, 3}) EXPECT_EQ(reading[i].rfind("found ", 0), 0u) << reading[i];
+    EXPECT_EQ(reading[2], "Reading style book...");
+    EXPECT_EQ(ReadFile(first.workDir() + "/Tarnsel.ini"), ReadFile(Data("Tarnsel.ini")));
+
+    // It plays.
+    first.Send("time 1000");
+    first.Send("go");
+    first.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 20000, &found);
+    EXPECT_TRUE(found);
+    first.Send("quit");
+    EXPECT_EQ(first.WaitExit(5000), 0);
+}
+
+// Books are taken from the working folder first, else from the data folder;
+// the counts show which file was read.
+TEST_F(Installed, BooksOfTheWorkingFolderComeFirst) {
+    WriteFile(Data("Tarnsel.book"), BookOfRecords(3));
+    WriteFile(Data("TSstyle.book"), BookOfRecords(2));
+    struct Case {
+        std::vector<EngineProcess::File> files;
+        std::string main, style;
+    } cases[] = {
+        {{}, "found 3 positions in opening book", "found 2 positions in opening book"},
+        {{{"Tarnsel.book", BookOfRecords(1)}}, "found 1 positions in opening book", "found 2 positions in opening book"},
+        // A damaged book in the folder is the folder's: no fallback past it.
+        {{{"TSstyle.book", "xy"}}, "found 3 positions in opening book", "ERROR: opening book was damaged"},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine(c.files, prefix + "/bin/tarnsel");
+        bool found = false;
+        std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
+        ASSERT_TRUE(found);
+        const auto reading = std::find(lines.begin(), lines.end(), "Reading main book...");
+        ASSERT_TRUE(reading != lines.end() && lines.end() - reading >= 4);
+        EXPECT_EQ(reading[1], c.main);
+        EXPECT_EQ(reading[3], c.style);
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
+}
+
+}  // namespace
