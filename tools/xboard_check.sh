@@ -13,7 +13,9 @@
 # ENGINE_PROTOCOL=uci runs Tarnsel in UCI behind Debian's polyglot adapter
 # (polyglot speaks xboard to xboard and UCI to the engine); its log is kept as
 # polyglot.log, and its complaints and any line of ours that is not UCI fail
-# the check.
+# the check. EMPTY_FOLDER=1 starts Tarnsel in an empty working folder (as a
+# user who has just registered an installed engine would) instead of one with
+# a Tarnsel.ini.
 #
 # Needs xboard, xvfb and imagemagick (apt-get install -y xboard xvfb imagemagick).
 set -u
@@ -45,7 +47,11 @@ if [ -n "${OPPONENT_CPU:-}" ]; then second="taskset -c $OPPONENT_CPU $opponent";
 
 rm -f "$out/games.pgn" "$out/debug.txt"
 # Tarnsel runs in its own folder with a configuration file of its own.
-printf 'BookLearn         FALSE\nHash              16\n' > "$out/engine/Tarnsel.ini"
+if [ "${EMPTY_FOLDER:-0}" = 1 ]; then
+    rm -rf "$out/engine" && mkdir -p "$out/engine"
+else
+    printf 'BookLearn         FALSE\nHash              16\n' > "$out/engine/Tarnsel.ini"
+fi
 
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
