@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "knowledge/tablebase_fixture.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -166,6 +168,63 @@ TEST(WindowsEngine, SearchStoppedByInput) {
     EXPECT_EQ(engine.ReadLines(8, 10000).size(), 8u);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
+// The thinking lines of a fixed-depth search without their time column, and
+// the move: what the same search gives on any system.
+std::vector<std::string> FixedDepthSearch(EngineProcess& engine) {
+    engine.Send("post");
+    engine.Send("sd 7");
+    engine.Send("go");
+    bool found = false;
+    const std::vector<std::string> lines =
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, 60000, &found);
+    EXPECT_TRUE(found);
+    std::vector<std::string> result;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string depth, score, time, rest;
+        if (!(words >> depth >> score >> time) || depth.empty() || depth[0] < '1' || depth[0] > '9') continue;
+        std::getline(words, rest);
+        result.push_back(depth + " " + score + rest);
+    }
+    result.push_back(lines.empty() ? "" : lines.back());
+    return result;
+}
+
+// Endgame tables in a folder of their own: the Windows build registers them
+// through its own file access and searches a rook ending exactly as the Linux
+// build does (plain files: the Windows build has no zstd).
+TEST(WindowsEngine, EndgameTablesRegisterAndSearchAsOnLinux) {
+    TablebaseFixture tables;
+    ASSERT_TRUE(tables.Generate("krk", "--plain"));
+    const std::vector<EngineProcess::File> files = {{"krk.fen", "8/8/8/4k3/8/8/8/R3K3 w - -\n"}};
+    auto withPath = [&files](const std::string& path) {
+        std::vector<EngineProcess::File> all = files;
+        all.push_back({"Tarnsel.ini", "BookLearn FALSE\nHash 16\nTbPath " + path + "\n"});
+        return all;
+    };
+    EngineProcess native(withPath(tables.folder()));
+    // Wine's drive Z: is the Linux root.
+    EngineProcess windows(withPath("Z:" + tables.folder()), WindowsEngine(), true);
+    bool found = false;
+    std::vector<std::string> lines = native.WaitForLine("feature done=1", 10000, &found);
+    ASSERT_TRUE(found);
+    const std::string registered = "Tablebases: 2 files registered from ";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), registered + tables.folder() + ", up to 3 men"), lines.end());
+    lines = windows.WaitForLine("feature done=1", 20000, &found);
+    ASSERT_TRUE(found);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), registered + "Z:" + tables.folder() + ", up to 3 men"),
+              lines.end());
+
+    for (EngineProcess* engine : {&native, &windows}) {
+        engine->Send("setup krk.fen 1");
+        engine->ReadLines(8, 10000);
+    }
+    const std::vector<std::string> expected = FixedDepthSearch(native);
+    EXPECT_EQ(FixedDepthSearch(windows), expected);
+    windows.Send("quit");
+    EXPECT_EQ(windows.WaitExit(10000), 0);
 }
 
 // A short refereed game against Sjeng through the match tool, the Windows
