@@ -18,7 +18,8 @@ find_program(TARNSEL_MINGW_CXX NAMES x86_64-w64-mingw32-g++-posix x86_64-w64-min
 find_program(TARNSEL_WINE NAMES wine)
 find_program(TARNSEL_WINEBOOT NAMES wineboot)
 find_program(TARNSEL_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
-if(NOT TARNSEL_MINGW_CXX OR NOT TARNSEL_WINE OR NOT TARNSEL_WINEBOOT OR NOT TARNSEL_WINESERVER)
+find_program(TARNSEL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
+if(NOT TARNSEL_MINGW_CXX OR NOT TARNSEL_MINGW_OBJDUMP OR NOT TARNSEL_WINE OR NOT TARNSEL_WINEBOOT OR NOT TARNSEL_WINESERVER)
   message(STATUS "Windows build and its tests under Wine: off (Debian: g++-mingw-w64-x86-64 wine wine64)")
   return()
 endif()
@@ -37,11 +38,12 @@ set(TARNSEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 add_executable(test_windows_engine ${CMAKE_SOURCE_DIR}/tests/windows/test_windows_engine.cpp)
 target_link_libraries(test_windows_engine PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(test_windows_engine PRIVATE
-  TARNSEL_WINDOWS_ENGINE="${TARNSEL_WINDOWS_DIR}/tarnsel.exe"
+  TARNSEL_WINDOWS_DIR="${TARNSEL_WINDOWS_DIR}"
+  TARNSEL_MINGW_OBJDUMP="${TARNSEL_MINGW_OBJDUMP}"
   TARNSEL_WINDOWS_LAUNCHER="${TARNSEL_WINDOWS_DIR}/pipe_launcher.exe"
   TARNSEL_WINE="${TARNSEL_WINE}"
   TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
-add_dependencies(test_windows_engine tarnsel windows_build)
+add_dependencies(test_windows_engine tarnsel tb_generate windows_build)
 gtest_discover_tests(test_windows_engine DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
 

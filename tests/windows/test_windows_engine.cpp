@@ -5,9 +5,9 @@
 // something does), the blocking reads, the clock, and the text and binary
 // files; the chess itself is the Linux build's tests' business.
 //
-// The build names the programs (TARNSEL_WINDOWS_ENGINE, TARNSEL_WINDOWS_LAUNCHER,
-// TARNSEL_WINE) and a Wine prefix of its own (TARNSEL_WINE_PREFIX), which a
-// CTest fixture creates before these tests.
+// The build names the Windows build's folder (TARNSEL_WINDOWS_DIR), the
+// launcher, Wine and mingw's objdump, and a Wine prefix of its own
+// (TARNSEL_WINE_PREFIX), which a CTest fixture creates before these tests.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,12 +25,14 @@
 
 namespace {
 
-// The command that starts the Windows engine under Wine behind the launcher.
-#define WINE_COMMAND "env WINEPREFIX=" TARNSEL_WINE_PREFIX " WINEDEBUG=-all " TARNSEL_WINE " " TARNSEL_WINDOWS_LAUNCHER
+// Shell commands that start a Windows program under Wine, directly or (for the
+// engine) behind the launcher.
+#define WINE_COMMAND_PREFIX "env WINEPREFIX=" TARNSEL_WINE_PREFIX " WINEDEBUG=-all " TARNSEL_WINE
+#define WINE_COMMAND WINE_COMMAND_PREFIX " " TARNSEL_WINDOWS_LAUNCHER
 
 std::vector<std::string> WindowsEngine() {
     return {"env", "WINEPREFIX=" TARNSEL_WINE_PREFIX, "WINEDEBUG=-all", TARNSEL_WINE, TARNSEL_WINDOWS_LAUNCHER,
-            TARNSEL_WINDOWS_ENGINE};
+            TARNSEL_WINDOWS_DIR "/tarnsel.exe"};
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -227,21 +229,66 @@ TEST(WindowsEngine, EndgameTablesRegisterAndSearchAsOnLinux) {
     EXPECT_EQ(windows.WaitExit(10000), 0);
 }
 
+// Runs a shell command; its exit status (-1 when it did not exit) and output.
+int RunShell(const std::string& command, std::string& output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The programs need no DLL beside them: they import only from Windows itself.
+TEST(WindowsPrograms, ImportOnlySystemLibraries) {
+    for (const char* program : {"tarnsel.exe", "tb_generate.exe", "tb_verify.exe", "pipe_launcher.exe"}) {
+        std::string output;
+        ASSERT_EQ(RunShell(std::string(TARNSEL_MINGW_OBJDUMP) + " -p '" + TARNSEL_WINDOWS_DIR + "/" + program + "'",
+                           output),
+                  0)
+            << program;
+        std::istringstream lines(output);
+        std::string line;
+        int imports = 0;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find("DLL Name: ");
+            if (at == std::string::npos) continue;
+            const std::string dll = line.substr(at + 10);
+            ++imports;
+            EXPECT_TRUE(dll == "KERNEL32.dll" || dll == "msvcrt.dll") << program << " imports " << dll;
+        }
+        EXPECT_GT(imports, 0) << program;
+    }
+}
+
+// The Windows table generator writes byte for byte the files of the Linux one.
+TEST(WindowsPrograms, TableGeneratorWritesTheFilesOfTheLinuxBuild) {
+    TablebaseFixture native, windows;
+    ASSERT_TRUE(native.Generate("kqk krk", "--plain"));
+    std::string output;
+    ASSERT_EQ(RunShell(WINE_COMMAND_PREFIX " '" TARNSEL_WINDOWS_DIR "/tb_generate.exe' --threads 2 --plain --out 'Z:" +
+                           windows.folder() + "' kqk krk 2>&1",
+                       output),
+              0)
+        << output;
+    for (const char* file : {"kqk.nbw", "kqk.nbb", "krk.nbw", "krk.nbb"}) {
+        const std::string expected = TablebaseFixture::ReadFile(native.Path(file));
+        EXPECT_FALSE(expected.empty()) << file;
+        EXPECT_TRUE(TablebaseFixture::ReadFile(windows.Path(file)) == expected) << file;
+    }
+}
+
 // A short refereed game against Sjeng through the match tool, the Windows
 // engine behind the launcher: clocks, moves and the game's end over pipes.
 TEST(WindowsEngine, ShortGameAgainstSjeng) {
     const std::string command = std::string("python3 ") + TARNSEL_SOURCE_DIR +
                                 "/tools/match.py --skip-missing --opponent sjeng --games 1 --tc '0 0:06 0'"
-                                " --max-moves 25 --launcher '" WINE_COMMAND "' --engine " TARNSEL_WINDOWS_ENGINE " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+                                " --max-moves 25 --launcher '" WINE_COMMAND "' --engine " TARNSEL_WINDOWS_DIR
+                                "/tarnsel.exe 2>&1";
     std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const int status = RunShell(command, output);
+    if (status == 77) GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
 }
 
