@@ -4,17 +4,26 @@
 # ../share/tarnsel from its own folder, so the two destinations keep that
 # relation whatever the prefix.
 install(TARGETS tarnsel RUNTIME DESTINATION bin)
+set(TARNSEL_INSTALLED_PROGRAMS tarnsel)
 # The tools under names that say whose they are.
 foreach(pair "book_builder;tarnsel-book-builder" "tb_generate;tarnsel-tb-generate")
   list(GET pair 0 target)
   list(GET pair 1 installed)
   if(TARGET ${target})
     install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION bin RENAME ${installed}${CMAKE_EXECUTABLE_SUFFIX})
+    list(APPEND TARNSEL_INSTALLED_PROGRAMS ${installed})
   endif()
 endforeach()
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tarnsel.6 DESTINATION share/man/man6)
-install(FILES ${TARNSEL_SHIPPED_BOOKS} DESTINATION share/tarnsel OPTIONAL)
+# The shipped books, as the native build makes them in the engine's folder.
+set(TARNSEL_INSTALLED_BOOKS)
+if(TARGET books)
+  set(TARNSEL_INSTALLED_BOOKS Tarnsel.book TSstyle.book)
+  foreach(book ${TARNSEL_INSTALLED_BOOKS})
+    install(FILES ${TARNSEL_RUN_DIR}/${book} DESTINATION share/tarnsel)
+  endforeach()
+endif()
 
 # The default settings name the installed tablebase folder by its full path,
 # known only at install time (--prefix).
@@ -29,3 +38,16 @@ install(CODE "
   message(STATUS \"Installing: \${data}/Tarnsel.ini\")
   configure_file(\"${CMAKE_SOURCE_DIR}/dist/Tarnsel.ini.in\" \"\${data}/Tarnsel.ini\" @ONLY)
 ")
+
+# The installation's test checks that what is listed here arrives and works.
+if(TARGET test_install_installed_engine)
+  string(REPLACE ";" " " programs "${TARNSEL_INSTALLED_PROGRAMS}")
+  string(REPLACE ";" " " books "${TARNSEL_INSTALLED_BOOKS}")
+  target_compile_definitions(test_install_installed_engine PRIVATE
+    TARNSEL_INSTALLED_PROGRAMS="${programs}" TARNSEL_INSTALLED_BOOKS="${books}")
+  foreach(target book_builder tb_generate books)
+    if(TARGET ${target})
+      add_dependencies(test_install_installed_engine ${target})
+    endif()
+  endforeach()
+endif()

@@ -47,6 +47,21 @@ int RunShell(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The words of a blank-separated list.
+std::vector<std::string> Words(const std::string& list) {
+    std::istringstream in(list);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The start-up line of a book: its record count, or the damaged-book line.
+std::string BookLine(const std::string& path) {
+    const std::string book = ReadFile(path);
+    if (book.size() < 4 || (book.size() - 4) % 40 != 0) return "ERROR: opening book was damaged";
+    return "found " + std::to_string((book.size() - 4) / 40) + " positions in opening book";
+}
+
 // A book file of the given number of records (4-byte header, 40-byte records).
 std::string BookOfRecords(int records) { return std::string(4 + 40 * records, '\0'); }
 
@@ -74,9 +89,13 @@ protected:
 std::string Installed::prefix;
 
 TEST_F(Installed, ProgramsDataAndManualPage) {
-    for (const char* program : {"tarnsel", "tarnsel-book-builder", "tarnsel-tb-generate"})
+    // What the build installs: the engine, its tools and the shipped books.
+    for (const std::string& program : Words(TARNSEL_INSTALLED_PROGRAMS))
         EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
-    for (const char* book : {"Tarnsel.book", "TSstyle.book"}) EXPECT_TRUE(Exists(Data(book))) << book;
+    for (const std::string& book : Words(TARNSEL_INSTALLED_BOOKS)) {
+        EXPECT_TRUE(Exists(Data(book))) << book;
+        EXPECT_EQ(BookLine(Data(book)).rfind("found ", 0), 0u) << book;
+    }
 
     // The default settings name the installed table folder, which exists.
     const std::string settings = ReadFile(Data("Tarnsel.ini"));
@@ -92,8 +111,10 @@ TEST_F(Installed, ProgramsDataAndManualPage) {
     EXPECT_EQ(warnings, "");
     std::string text;
     EXPECT_EQ(RunShell("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | col -b", text), 0);
-    for (const char* part : {"TARNSEL(6)", "FILES", "Tarnsel.ini", "TSstyle.book", "tarnsel-tb-generate", "TbPath"})
+    for (const char* part : {"TARNSEL(6)", "FILES", "Tarnsel.ini", "TSstyle.book", "TbPath"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const std::string& program : Words(TARNSEL_INSTALLED_PROGRAMS))
+        EXPECT_NE(text.find(program), std::string::npos) << program;
 }
 
 // The first start in an empty folder copies the installed settings and finds
@@ -108,10 +129,12 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "Tarnsel.ini: default settings copied from " + prefix + "/bin/../share/tarnsel/Tarnsel.ini"),
               lines.end());
+    // The books of the data folder (the working folder has none).
     const auto reading = std::find(lines.begin(), lines.end(), "Reading main book...");
     ASSERT_TRUE(reading != lines.end() && lines.end() - reading >= 4);
-    for (int i : {1, 3}) EXPECT_EQ(reading[i].rfind("found ", 0), 0u) << reading[i];
+    EXPECT_EQ(reading[1], BookLine(Data("Tarnsel.book")));
     EXPECT_EQ(reading[2], "Reading style book...");
+    EXPECT_EQ(reading[3], BookLine(Data("TSstyle.book")));
     EXPECT_EQ(ReadFile(first.workDir() + "/Tarnsel.ini"), ReadFile(Data("Tarnsel.ini")));
 
     // It plays.
