@@ -43,7 +43,7 @@ target_compile_definitions(test_windows_engine PRIVATE
   TARNSEL_WINDOWS_LAUNCHER="${TARNSEL_WINDOWS_DIR}/pipe_launcher.exe"
   TARNSEL_WINE="${TARNSEL_WINE}"
   TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
-add_dependencies(test_windows_engine tarnsel tb_generate windows_build)
+add_dependencies(test_windows_engine tarnsel tb_generate books windows_build)
 gtest_discover_tests(test_windows_engine DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
 

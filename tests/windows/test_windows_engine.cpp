@@ -241,7 +241,8 @@ int RunShell(const std::string& command, std::string& output) {
 
 // The programs need no DLL beside them: they import only from Windows itself.
 TEST(WindowsPrograms, ImportOnlySystemLibraries) {
-    for (const char* program : {"tarnsel.exe", "tb_generate.exe", "tb_verify.exe", "pipe_launcher.exe"}) {
+    for (const char* program :
+         {"tarnsel.exe", "book_builder.exe", "tb_generate.exe", "tb_verify.exe", "pipe_launcher.exe"}) {
         std::string output;
         ASSERT_EQ(RunShell(std::string(TARNSEL_MINGW_OBJDUMP) + " -p '" + TARNSEL_WINDOWS_DIR + "/" + program + "'",
                            output),
@@ -276,6 +277,76 @@ TEST(WindowsPrograms, TableGeneratorWritesTheFilesOfTheLinuxBuild) {
         EXPECT_FALSE(expected.empty()) << file;
         EXPECT_TRUE(TablebaseFixture::ReadFile(windows.Path(file)) == expected) << file;
     }
+}
+
+// The Windows book builder writes byte for byte the shipped books that the
+// Linux one made from the same text.
+TEST(WindowsPrograms, BookBuilderWritesTheShippedBooks) {
+    TablebaseFixture folder;  // a temporary folder
+    struct Case {
+        std::string book, arguments;
+    } cases[] = {
+        {"Tarnsel.book", "main --plies 40 --out 'Z:" + folder.Path("Tarnsel.book") + "' 'Z:" TARNSEL_SOURCE_DIR
+                         "/tools/book_data/book_lines.pgn'"},
+        {"TSstyle.book", "style --out 'Z:" + folder.Path("TSstyle.book") + "' 'Z:" TARNSEL_SOURCE_DIR
+                         "/tools/book_data/style_lines.txt'"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        ASSERT_EQ(RunShell(WINE_COMMAND_PREFIX " '" TARNSEL_WINDOWS_DIR "/book_builder.exe' " + c.arguments + " 2>&1",
+                           output),
+                  0)
+            << output;
+        const std::string expected = TablebaseFixture::ReadFile(TARNSEL_RUN_DIR "/" + c.book);
+        EXPECT_GT(expected.size(), 4u) << c.book;
+        EXPECT_TRUE(TablebaseFixture::ReadFile(folder.Path(c.book)) == expected) << c.book;
+    }
+}
+
+// The lines between "List of book moves" and "end of list" after a command.
+std::vector<std::string> BookMoves(EngineProcess& engine, const std::string& command) {
+    engine.Send(command);
+    engine.Send("book");
+    bool found = false;
+    std::vector<std::string> lines = engine.WaitForLine("end of list", 20000, &found);
+    EXPECT_TRUE(found) << command;
+    const auto start = std::find(lines.begin(), lines.end(), "List of book moves");
+    if (start == lines.end() || !found) return {};
+    return std::vector<std::string>(start + 1, lines.end() - 1);
+}
+
+// The shipped books read through Windows' binary file streams give the
+// candidates and shares the Linux build gives, for either side to move, and
+// the engine plays one of them.
+TEST(WindowsEngine, BookMovesAsOnLinux) {
+    const std::vector<EngineProcess::File> files = {
+        {"Tarnsel.book", TablebaseFixture::ReadFile(TARNSEL_RUN_DIR "/Tarnsel.book")},
+        {"TSstyle.book", TablebaseFixture::ReadFile(TARNSEL_RUN_DIR "/TSstyle.book")},
+    };
+    EngineProcess native(files);
+    EngineProcess windows(files, WindowsEngine(), true);
+    ASSERT_TRUE(native.WaitReady());
+    ASSERT_TRUE(windows.WaitReady(20000));
+    std::vector<std::string> white;
+    // Moves entered in force mode, so that neither engine answers them.
+    for (const char* command : {"force", "e2e4", "e7e5"}) {
+        const std::vector<std::string> expected = BookMoves(native, command);
+        EXPECT_FALSE(expected.empty()) << command;
+        EXPECT_EQ(BookMoves(windows, command), expected) << command;
+        if (white.empty()) white = expected;
+    }
+    windows.Send("new");
+    windows.Send("go");
+    bool found = false;
+    const std::vector<std::string> lines =
+        windows.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, 20000, &found);
+    ASSERT_TRUE(found);
+    const std::string move = lines.back().substr(5);
+    bool inBook = false;
+    for (const std::string& candidate : white) inBook = inBook || StartsWith(candidate, move + "\t");
+    EXPECT_TRUE(inBook) << move;
+    windows.Send("quit");
+    EXPECT_EQ(windows.WaitExit(10000), 0);
 }
 
 // A short refereed game against Sjeng through the match tool, the Windows
