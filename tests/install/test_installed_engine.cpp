@@ -156,7 +156,9 @@ TEST_F(Installed, BooksOfTheWorkingFolderComeFirst) {
         std::string main, style;
     } cases[] = {
         {{}, "found 3 positions in opening book", "found 2 positions in opening book"},
-        {{{"Tarnsel.book", BookOfRecords(1)}}, "found 1 positions in opening book", "found 2 positions in opening book"},
+        {{{"Tarnsel.book", BookOfRecords(1)}},
+         "found 1 positions in opening book",
+         "found 2 positions in opening book"},
         // A damaged book in the folder is the folder's: no fallback past it.
         {{{"TSstyle.book", "xy"}}, "found 3 positions in opening book", "ERROR: opening book was damaged"},
     };
