@@ -23,8 +23,7 @@ TEST_F(TreeSearchTest, MateAndStalemate) {
         for (const EndCase& c : cases) {
             Setup(c.fen);
             if (c.inCheck == 0 && depth == 0) continue;  // a plain leaf goes to quiescence
-            const Score v = sideToMove == 0 ? SearchWhite(3, depth, -MateScore, MateScore, 0, c.inCheck)
-                                            : SearchBlack(3, depth, -MateScore, MateScore, 0, c.inCheck);
+            const Score v = ForSideToMove(SearchWhite, SearchBlack)(3, depth, -MateScore, MateScore, 0, c.inCheck);
             EXPECT_EQ(v, c.expected) << c.fen << " depth " << depth;
             EXPECT_EQ(PvTable[3][0], 0);
             // Mate and stalemate are not stored.
