@@ -525,6 +525,8 @@ void UciBestLine(int32_t score, int depth) {
     } else {
         std::printf("info depth %d seldepth %d", depth, selectiveDepth > depth ? selectiveDepth : depth);
         PrintScore(score);
+        if (rootLineBound == LowerBoundLine) std::printf(" lowerbound");
+        if (rootLineBound == UpperBoundLine) std::printf(" upperbound");
         std::printf(" time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d", milliseconds, nodes, speed,
                     HashFullPermille());
     }

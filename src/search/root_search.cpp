@@ -35,7 +35,12 @@ bool rootUsesBook = true;
 
 constexpr Score AspirationWidth = 31;
 
-void PrintThinkingLine(Score score, int depth) { frontEnd.bestLine(score, depth); }
+LineBound rootLineBound = ExactLine;
+
+void PrintThinkingLine(Score score, int depth, LineBound bound) {
+    rootLineBound = bound;
+    frontEnd.bestLine(score, depth);
+}
 
 bool IsExpectedBestMove(Move move) {
     for (int k = 0; k < epdBestMoveCount && k < MaxEpdBestMoves; ++k)
@@ -165,6 +170,16 @@ Move PlayOnlyMove(Move move) {
 // Each step of an iteration answers 0 to go on, or the move the search ends
 // with (a move word is never 0).
 
+// The score v of a search in the window (own, cut), own being the side to
+// move's lower edge: beyond an edge it is only a bound.
+template <int Side>
+LineBound BoundIn(Score v, Score own, Score cut) {
+    using T = SearchSide<Side>;
+    if (!T::Better(v, own)) return UpperBoundLine;
+    if (!T::Better(cut, v)) return LowerBoundLine;
+    return ExactLine;
+}
+
 // The first root move in the aspiration window around the last iteration's
 // score; searched again with the window open on the side it fell out of.
 // Leaves the best score so far in v.
@@ -183,7 +198,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     rootScore = SideView<Side>(v);
     if (FixedTimeSearch() && TargetTimeUsed()) return m;
     SetPrincipalVariation(m);
-    PrintThinkingLine(SideView<Side>(v), n);
+    PrintThinkingLine(SideView<Side>(v), n, BoundIn<Side>(v, lowEdge, highEdge));
     rootFailingLow = false;
 
     // One re-search with the window (own, cut); reports its score.
@@ -192,7 +207,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
         if (searchAborted) return false;
         rootScore = SideView<Side>(v);
         SetPrincipalVariation(m);
-        PrintThinkingLine(SideView<Side>(v), n);
+        PrintThinkingLine(SideView<Side>(v), n, BoundIn<Side>(v, own, cut));
         return true;
     };
     if (!T::Better(v, lowEdge)) {
@@ -213,17 +228,20 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
 // again with the aspiration width beyond t, and when it gets past that too,
 // with the window open on that side. Leaves its value in w.
 template <int Side>
-Move ResearchBetterMove(const MoveEntry& s, int i, Score t, Score& w) {
+Move ResearchBetterMove(const MoveEntry& s, int i, Score t, Score& w, LineBound& bound) {
     using T = SearchSide<Side>;
     w = SearchRootMove<Side>(s, i, t, t + T::Sign * AspirationWidth);
     if (searchAborted) return s.move;
     rootScore = SideView<Side>(w);
+    bound = BoundIn<Side>(w, t, t + T::Sign * AspirationWidth);
     if (!T::Better(t + T::Sign * AspirationWidth, w)) {
         SetPrincipalVariation(s.move);
-        PrintThinkingLine(SideView<Side>(w), i + 1);
-        w = SearchRootMove<Side>(s, i, w, T::Sign * MateScore);
+        PrintThinkingLine(SideView<Side>(w), i + 1, LowerBoundLine);
+        const Score own = w;
+        w = SearchRootMove<Side>(s, i, own, T::Sign * MateScore);
         if (searchAborted) return s.move;
         rootScore = SideView<Side>(w);
+        bound = BoundIn<Side>(w, own, T::Sign * MateScore);
     }
     return 0;
 }
@@ -244,12 +262,13 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
             rootScore = SideView<Side>(t);
             stableIterations = 0;
             SetPrincipalVariation(s.move);
-            PrintThinkingLine(SideView<Side>(t), n);
+            PrintThinkingLine(SideView<Side>(t), n, LowerBoundLine);  // it beat the zero window
             if (i > 3 && TimeLimitReached(rootFailingLow)) return s.move;
             Score w;
-            if (const Move stop = ResearchBetterMove<Side>(s, i, t, w)) return stop;
+            LineBound bound = ExactLine;
+            if (const Move stop = ResearchBetterMove<Side>(s, i, t, w, bound)) return stop;
             SetPrincipalVariation(s.move);
-            PrintThinkingLine(SideView<Side>(w), n);
+            PrintThinkingLine(SideView<Side>(w), n, bound);
             MoveToFront(list, k);
             v = w;
             if (FixedTimeSearch() && TargetTimeUsed()) return s.move;

@@ -24,7 +24,12 @@ extern int ExtraPlySearch;
 Move SearchRootWhite();
 Move SearchRootBlack();
 
-void PrintThinkingLine(Score score, int depth);
+// What the score of a reported line is, for the side to move: exact, or
+// only a bound from a search that failed high (at least) or low (at most).
+enum LineBound { ExactLine = 0, LowerBoundLine = 1, UpperBoundLine = 2 };
+extern LineBound rootLineBound;  // of the line reported last
+
+void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);
 bool IsExpectedBestMove(Move move);
 
 // When above 0, the iterations end after this nominal depth; time limits

@@ -156,6 +156,12 @@ TEST(Uci, SearchReportsAndOneBestMove) {
     ASSERT_FALSE(infos.empty());
     for (const std::string& info : infos) EXPECT_TRUE(FullMatch(info, InfoForm)) << info;
     EXPECT_EQ(Field(infos.back(), "depth"), 4);
+    // A move that beats the best one in the zero window is reported as a lower
+    // bound first; the finished iteration's line is exact.
+    int lowerBounds = 0;
+    for (const std::string& info : infos) lowerBounds += info.find(" lowerbound ") != std::string::npos;
+    EXPECT_GT(lowerBounds, 0);
+    EXPECT_EQ(infos.back().find("bound"), std::string::npos) << infos.back();
     const std::string best = BestMoveOf(lines);
     ASSERT_TRUE(FullMatch(best, MoveForm)) << lines.back();
     EXPECT_TRUE(best[1] == '7' || best[1] == '8') << "not a Black move: " << best;
