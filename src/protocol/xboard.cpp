@@ -23,6 +23,7 @@
 #include "platform/output.h"
 #include "position/attack.h"
 #include "position/gamerecord.h"
+#include "position/legal_moves.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/notation.h"
@@ -86,19 +87,8 @@ void ListMoves() {
 // The book's candidates for the side to move, without playing any of them.
 void ListBookMoves() {
     PrintLine("List of book moves");
-    SelectMakeRoutines();
-    int (*const make)(int, Move) = ForSideToMove(MakeWhite, MakeBlack);
-    void (*const unmake)(Move) = ForSideToMove(UnmakeWhite, UnmakeBlack);
     MoveEntry moves[MaxMovesPerList];
-    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(moves, sideInCheck, epSquare);
-    for (MoveEntry* e = moves; e < end;) {
-        if (!make(sideInCheck, e->move)) {
-            *e = *--end;
-            continue;
-        }
-        unmake(e->move);
-        ++e;
-    }
+    MoveEntry* end = GenerateLegalMoves(moves);
     ForSideToMove(ProbeBookWhite, ProbeBookBlack)(moves, end);
     PrintLine("end of list");
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "knowledge/book.h"
+#include "position/legal_moves.h"
 #include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "support/book_files.h"
@@ -60,20 +60,7 @@ protected:
     MoveEntry* end = list;
     std::string printed;
 
-    void LegalList() {
-        SelectMakeRoutines();
-        const bool white = sideToMove == 0;
-        end = white ? GenerateMovesWhite(list, sideInCheck, epSquare) : GenerateMovesBlack(list, sideInCheck, epSquare);
-        for (MoveEntry* e = list; e < end;) {
-            if (!(white ? MakeWhite(sideInCheck, e->move) : MakeBlack(sideInCheck, e->move))) {
-                *e = *--end;
-                continue;
-            }
-            if (white) UnmakeWhite(e->move);
-            else UnmakeBlack(e->move);
-            ++e;
-        }
-    }
+    void LegalList() { end = GenerateLegalMoves(list); }
     // Probes the legal list of the side to move; returns the entries left.
     int Probe() {
         LegalList();

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "position/legal_moves.h"
 #include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/notation.h"
 #include "position/position.h"
 
@@ -26,19 +26,16 @@ TestBookRecord RecordOfBoard(int side, int styleClass, int32_t count) {
 
 TestBookRecord RecordAfterMove(const char* moveText, int styleClass, int32_t count) {
     MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = GenerateLegalMoves(moves);
     const bool white = sideToMove == 0;
-    MoveEntry* end = white ? GenerateMovesWhite(moves, sideInCheck, epSquare)
-                           : GenerateMovesBlack(moves, sideInCheck, epSquare);
     for (MoveEntry* e = moves; e < end; ++e) {
         char text[MoveTextSize];
         MoveToText(text, e->move);
         if (std::strcmp(text, moveText) != 0) continue;
-        if (white ? MakeWhite(sideInCheck, e->move) : MakeBlack(sideInCheck, e->move)) {
-            const TestBookRecord r = RecordOfBoard(white ? 1 : 0, styleClass, count);
-            if (white) UnmakeWhite(e->move);
-            else UnmakeBlack(e->move);
-            return r;
-        }
+        ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, e->move);
+        const TestBookRecord r = RecordOfBoard(white ? 1 : 0, styleClass, count);
+        ForSideToMove(UnmakeWhite, UnmakeBlack)(e->move);
+        return r;
     }
     std::fprintf(stderr, "RecordAfterMove: no legal move %s\n", moveText);
     return TestBookRecord{};

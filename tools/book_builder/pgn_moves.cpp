@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "position/attack.h"
+#include "position/legal_moves.h"
 #include "position/makemove.h"
-#include "position/movegen.h"
 #include "position/setup.h"
 
 namespace {
@@ -58,22 +58,6 @@ int PieceTypeOf(char letter) {
 Square SquareOf(char file, char rank) {
     if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return 0;
     return 10 * (10 - (rank - '0')) + (file - 'a' + 1);
-}
-
-int LegalMoves(MoveEntry* list, MoveEntry*& end) {
-    SelectMakeRoutines();
-    const bool white = sideToMove == 0;
-    end = white ? GenerateMovesWhite(list, sideInCheck, epSquare) : GenerateMovesBlack(list, sideInCheck, epSquare);
-    for (MoveEntry* e = list; e < end;) {
-        if (!(white ? MakeWhite(sideInCheck, e->move) : MakeBlack(sideInCheck, e->move))) {
-            *e = *--end;
-            continue;
-        }
-        if (white) UnmakeWhite(e->move);
-        else UnmakeBlack(e->move);
-        ++e;
-    }
-    return static_cast<int>(end - list);
 }
 
 }  // namespace
@@ -159,8 +143,7 @@ Move FindMove(const std::string& word) {
     if (w.size() > 4 && w.compare(w.size() - 4, 4, "e.p.") == 0) w.resize(w.size() - 4);
 
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* end;
-    LegalMoves(list, end);
+    MoveEntry* const end = GenerateLegalMoves(list);
 
     // The constraints the word sets on the move.
     int piece = WhitePawn;  // by type: White's codes

@@ -26,7 +26,7 @@ import sys
 import tempfile
 import threading
 
-MATE = 10000
+from stockfish_uci import Stockfish
 
 
 class Engine:
@@ -79,46 +79,6 @@ class Engine:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class Stockfish:
-    def __init__(self, path, hash_mb=32):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  universal_newlines=True, bufsize=1)
-        self.send("uci")
-        self.wait("uciok")
-        self.send("setoption name Hash value %d" % hash_mb)
-        self.send("isready")
-        self.wait("readyok")
-
-    def send(self, s):
-        self.p.stdin.write(s + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
-        lines = []
-        while True:
-            l = self.p.stdout.readline()
-            if not l:
-                raise RuntimeError("stockfish ended")
-            lines.append(l.rstrip("\n"))
-            if lines[-1].startswith(prefix):
-                return lines
-
-    def score(self, moves, depth, only=None):
-        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.send("go depth %d%s" % (depth, " searchmoves " + only if only else ""))
-        score = 0
-        for l in self.wait("bestmove"):
-            m = re.match(r"info depth \d+ .*score (cp|mate) (-?\d+)", l)
-            if m and "bound" not in l:
-                v = int(m.group(2))
-                score = v if m.group(1) == "cp" else (MATE if v > 0 else -MATE)
-        return score
-
-    def close(self):
-        self.send("quit")
-        self.p.wait()
-
-
 def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
     todo = [t for t in tasks if t not in cache]
     q = queue.Queue()
@@ -134,8 +94,9 @@ def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
                 t = q.get_nowait()
             except queue.Empty:
                 break
-            moves, only = t.split("|")
-            v = sf.score(moves.split(), depth, only or None)
+            fen, only = t.split("|")
+            score, _, best = sf.search(fen, depth, only or None)
+            v = [score, best]
             with lock:
                 cache[t] = v
                 done[0] += 1
@@ -200,37 +161,44 @@ def main():
         engine.close()
         return
 
-    # Every sequence of book moves up to the ply limit, as the engine's probe gives them.
-    edges = []
+    # Every position the engine's book can play into up to the ply limit,
+    # each walked once however it is reached.
+    sf = Stockfish(a.stockfish, 16)
+    edges = []  # (parent FEN, move, line to it, share)
+    seen = set()
     frontier = [()]
-    positions = 0
     while frontier:
-        s = frontier.pop()
-        positions += 1
+        s = frontier.pop(0)
+        fen = sf.fen(list(s))
+        if fen in seen:
+            continue
+        seen.add(fen)
         if len(s) >= a.plies:
             continue
         for m, share in engine.book(list(s)):
-            edges.append((s, m, share))
+            edges.append((fen, m, s, share))
             frontier.append(s + (m,))
-        if positions % 1000 == 0:
-            print("%d book positions walked" % positions, file=sys.stderr)
+        if len(seen) % 1000 == 0:
+            print("%d book positions walked" % len(seen), file=sys.stderr)
+    sf.close()
     engine.close()
-    print("book moves within %d plies: %d (in %d positions)" % (a.plies, len(edges), positions))
+    print("book moves within %d plies: %d (in %d positions)" % (a.plies, len(edges), len(seen)))
 
     cache = {}
     if os.path.exists(a.cache):
         with open(a.cache) as f:
             cache = json.load(f)
-    tasks = set()
-    for s, m, _ in edges:
-        tasks.add(" ".join(s) + "|")
-        tasks.add(" ".join(s) + "|" + m)
-    run_jobs(sorted(tasks), a.jobs, a.stockfish, cache, a.cache, a.depth)
+    # The best move's own score is the full search's; only other moves need
+    # a search of their own.
+    run_jobs(sorted(set(fen + "|" for fen, _, _, _ in edges)), a.jobs, a.stockfish, cache, a.cache, a.depth)
+    run_jobs(sorted(set(fen + "|" + m for fen, m, _, _ in edges if cache[fen + "|"][1] != m)), a.jobs,
+             a.stockfish, cache, a.cache, a.depth)
 
     bad = []
     worst = 0
-    for s, m, share in edges:
-        loss = cache[" ".join(s) + "|"] - cache[" ".join(s) + "|" + m]
+    for fen, m, s, share in edges:
+        best = cache[fen + "|"]
+        loss = 0 if best[1] == m else best[0] - cache[fen + "|" + m][0]
         worst = max(worst, loss)
         if loss > a.margin:
             bad.append((loss, s, m, share))

@@ -38,7 +38,7 @@ import threading
 import queue
 from collections import defaultdict
 
-MATE = 10000
+from stockfish_uci import MATE, Stockfish
 
 
 def read_scid_eco(path):
@@ -80,61 +80,6 @@ def coordinate_lines(builder, pgn_text, plies):
     return sorted(set(tuple(l.split()) for l in out.splitlines() if l.strip()))
 
 
-class Stockfish:
-    def __init__(self, path, hash_mb):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  universal_newlines=True, bufsize=1)
-        self.send("uci")
-        self.wait("uciok")
-        self.send("setoption name Threads value 1")
-        self.send("setoption name Hash value %d" % hash_mb)
-        self.send("isready")
-        self.wait("readyok")
-
-    def send(self, s):
-        self.p.stdin.write(s + "\n")
-        self.p.stdin.flush()
-
-    def wait(self, prefix):
-        lines = []
-        while True:
-            l = self.p.stdout.readline()
-            if not l:
-                raise RuntimeError("stockfish ended")
-            l = l.rstrip("\n")
-            lines.append(l)
-            if l.startswith(prefix):
-                return lines
-
-    def fen(self, moves):
-        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.send("d")
-        for l in self.wait("Checkers:"):
-            if l.startswith("Fen: "):
-                # Placement, side, castling and en passant: the move counters do not matter.
-                return " ".join(l[5:].split()[:4])
-        raise RuntimeError("no Fen line")
-
-    def evaluate(self, fen, depth):
-        """Score of the position for the side to move, in centipawns (mates as +-MATE)."""
-        self.send("position fen " + fen)
-        self.send("go depth %d" % depth)
-        score, pv = None, []
-        for l in self.wait("bestmove"):
-            m = re.match(r"info depth (\d+) .*score (cp|mate) (-?\d+)", l)
-            if m and " lowerbound" not in l and " upperbound" not in l:
-                v = int(m.group(3))
-                score = v if m.group(2) == "cp" else (MATE if v > 0 else -MATE)
-                pv = l.split(" pv ")[1].split() if " pv " in l else []
-        if score is None:  # mated or stalemated: no search lines
-            score = -MATE if "mate 0" in l else 0
-        return [score, pv]
-
-    def close(self):
-        self.send("quit")
-        self.p.wait()
-
-
 def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path, hash_mb):
     todo = [f for f in fens if "%d %s" % (depth, f) not in cache]
     if not todo:
@@ -152,7 +97,8 @@ def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path, hash_mb):
                 f = q.get_nowait()
             except queue.Empty:
                 break
-            v = sf.evaluate(f, depth)
+            score, pv, _ = sf.search(f, depth)
+            v = [score, pv]
             with lock:
                 cache["%d %s" % (depth, f)] = v
                 done[0] += 1
