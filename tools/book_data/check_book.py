@@ -9,8 +9,9 @@
 - Soundness: walks every line the engine's book can play, through the "book"
   command after each sequence of book moves, up to --plies half-moves, and
   asks Stockfish at --depth whether each book move is more than --margin
-  centipawns worse than the best move of its position ("go depth D" against
-  "go depth D searchmoves MOVE" in the same position). Lists the moves that are.
+  centipawns worse than the best move of its position: the position's score
+  at depth D against the negated score, at depth D, of the position the move
+  leads to. Lists the moves that are.
 
 Stockfish runs in --jobs processes (at most 4 here); results are cached.
 """
@@ -79,11 +80,12 @@ class Engine:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
-    todo = [t for t in tasks if t not in cache]
+def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path):
+    """Fills cache["DEPTH FEN"] with [score, principal variation] (the vetting script's form)."""
+    todo = [f for f in fens if "%d %s" % (depth, f) not in cache]
     q = queue.Queue()
-    for t in todo:
-        q.put(t)
+    for f in todo:
+        q.put(f)
     lock = threading.Lock()
     done = [0]
 
@@ -91,19 +93,16 @@ def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
         sf = Stockfish(stockfish)
         while True:
             try:
-                t = q.get_nowait()
+                f = q.get_nowait()
             except queue.Empty:
                 break
-            fen, only = t.split("|")
-            score, _, best = sf.search(fen, depth, only or None)
-            v = [score, best]
+            score, pv, _ = sf.search(f, depth)
             with lock:
-                cache[t] = v
+                cache["%d %s" % (depth, f)] = [score, pv]
                 done[0] += 1
                 if done[0] % 200 == 0 or done[0] == len(todo):
                     print("%d of %d searches" % (done[0], len(todo)), file=sys.stderr)
-                    with open(cache_path, "w") as f:
-                        json.dump(cache, f)
+                    save(cache, cache_path)
         sf.close()
 
     threads = [threading.Thread(target=work) for _ in range(jobs)]
@@ -111,8 +110,14 @@ def run_jobs(tasks, jobs, stockfish, cache, cache_path, depth):
         t.start()
     for t in threads:
         t.join()
-    with open(cache_path, "w") as f:
+    save(cache, cache_path)
+
+
+def save(cache, path):
+    tmp = path + ".tmp"
+    with open(tmp, "w") as f:
         json.dump(cache, f)
+    os.replace(tmp, path)
 
 
 def playable_positions(builder, books):
@@ -142,6 +147,8 @@ def main():
     ap.add_argument("--margin", type=int, default=60)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--cache", default="book_check_cache.json")
+    ap.add_argument("--vet-cache", default="book_vet_cache.json",
+                    help="the vetting script's cache: its searches at --depth serve here too")
     ap.add_argument("--no-soundness", action="store_true", help="only count positions and first moves")
     a = ap.parse_args()
 
@@ -165,11 +172,13 @@ def main():
     # each walked once however it is reached.
     sf = Stockfish(a.stockfish, 16)
     edges = []  # (parent FEN, move, line to it, share)
+    fen_after = {}
     seen = set()
     frontier = [()]
     while frontier:
         s = frontier.pop(0)
         fen = sf.fen(list(s))
+        fen_after[s] = fen
         if fen in seen:
             continue
         seen.add(fen)
@@ -184,21 +193,23 @@ def main():
     engine.close()
     print("book moves within %d plies: %d (in %d positions)" % (a.plies, len(edges), len(seen)))
 
+    # A move's worth to its mover is the negated score of the position it
+    # leads to; the best move's is the score of the position before it.
     cache = {}
-    if os.path.exists(a.cache):
-        with open(a.cache) as f:
-            cache = json.load(f)
-    # The best move's own score is the full search's; only other moves need
-    # a search of their own.
-    run_jobs(sorted(set(fen + "|" for fen, _, _, _ in edges)), a.jobs, a.stockfish, cache, a.cache, a.depth)
-    run_jobs(sorted(set(fen + "|" + m for fen, m, _, _ in edges if cache[fen + "|"][1] != m)), a.jobs,
-             a.stockfish, cache, a.cache, a.depth)
+    for path in (a.vet_cache, a.cache):
+        if path and os.path.exists(path):
+            with open(path) as f:
+                cache.update(json.load(f))
+    fens = set(fen for fen, _, _, _ in edges) | set(fen_after.values())
+    evaluate_all(sorted(fens), a.depth, a.jobs, a.stockfish, cache, a.cache)
+
+    def value(fen):
+        return cache["%d %s" % (a.depth, fen)][0]
 
     bad = []
     worst = 0
     for fen, m, s, share in edges:
-        best = cache[fen + "|"]
-        loss = 0 if best[1] == m else best[0] - cache[fen + "|" + m][0]
+        loss = value(fen) + value(fen_after[s + (m,)])
         worst = max(worst, loss)
         if loss > a.margin:
             bad.append((loss, s, m, share))
