@@ -8,6 +8,7 @@
 
 #include "eval/evaluate.h"
 #include "knowledge/book.h"
+#include "knowledge/tablebase.h"
 #include "position/consistency.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
@@ -298,6 +299,33 @@ Move FinishIteration(Move first, int i, Score v) {
     return 0;
 }
 
+// The tables at the root: the nodes may probe up to tablebasePieceLimit men.
+// When the tables say the side to move wins, a root move that leads where
+// they cannot answer (a promotion into a larger table, say) lowers the limit
+// below that position's men, weighed as the pawns and the pieces' weights.
+// White's root asks by menCount, Black's by that weighed count.
+int PawnsAndPieceWeights() {
+    return pieceLists[WhitePawn][0] + pieceLists[BlackPawn][0] + whitePieceWeight + blackPieceWeight;
+}
+
+template <int Side>
+void LimitTablebaseProbes(MoveEntry* list, int count) {
+    using T = SearchSide<Side>;
+    searchProbeLimit = tablebasePieceLimit;
+    if ((Side == 0 ? menCount : PawnsAndPieceWeights()) > searchProbeLimit) return;
+    const Score r = ProbeTablebase(0, Side);
+    if (!T::Better(r, T::Sign * MateBandTop)) return;
+    for (int k = 0; k < count; ++k) {
+        const Move m = list[k].move;
+        T::Make(sideInCheck, m);
+        if (ProbeTablebase(0, 1 - Side) == NoTablebaseResult) {
+            const int n = PawnsAndPieceWeights() - 1;
+            if (n < searchProbeLimit) searchProbeLimit = n;
+        }
+        T::Unmake(m);
+    }
+}
+
 template <int Side>
 Move SearchRoot() {
     PrepareSearch();
@@ -309,7 +337,7 @@ Move SearchRoot() {
     rootMoveNumber = 0;
     if (count == 0) return NoRootMove();
     if (count == 1) return PlayOnlyMove(list[0].move);
-    // The root's endgame tablebase probe belongs here, once tables can be registered.
+    LimitTablebaseProbes<Side>(list, count);
 
     stableIterations = 0;
     for (int i = 0; i < MaxIterations; ++i) {

@@ -2,6 +2,7 @@
 // nodes raise alpha, Black's lower beta.
 #include "search/tree_search.h"
 
+#include "knowledge/tablebase.h"
 #include "platform/compiler.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
@@ -13,6 +14,7 @@
 
 uint32_t searchNodes = 0;
 int searchAborted = 0;
+int searchProbeLimit = -2;
 Move plyMoveSlots[2 + 256];
 
 namespace {
@@ -91,7 +93,15 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
         ClearPvRow(ply);
         return hashed;
     }
-    // The endgame tablebase probe belongs here, once tables can be registered.
+    // The tables' exact answer; like a mate it is not stored, and it needs no
+    // move generation.
+    if (menCount <= searchProbeLimit) {
+        const Score r = ProbeTablebase(ply, Side);
+        if (r != NoTablebaseResult) {
+            ClearPvRow(ply);
+            return r;
+        }
+    }
 
     if (d <= 0) {
         const Score v = T::Quiesce(ply, alpha, beta);

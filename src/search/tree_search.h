@@ -11,6 +11,9 @@ constexpr int MaxSearchPly = 253;
 
 extern uint32_t searchNodes;   // entries into SearchWhite/SearchBlack
 extern int searchAborted;      // set when input stops the search
+// Nodes with at most this many men besides the kings ask the endgame tables;
+// set by the root for each search from tablebasePieceLimit.
+extern int searchProbeLimit;
 
 // plyMoves[p]: the move being searched at ply p (0 = root move);
 // plyMoves[-1] and plyMoves[-2] are the game's lastMove and previousMove.
