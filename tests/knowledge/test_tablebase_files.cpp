@@ -10,6 +10,7 @@
 #include "knowledge/tablebase.h"
 #include "platform/tablebase_access.h"
 #include "platform/tablebase_format.h"
+#include "support/engine_process.h"
 #include "support/test_position_setup.h"
 #include "knowledge/tablebase_fixture.h"
 
@@ -248,5 +249,52 @@ TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
         EXPECT_EQ(out.substr(out.find('\n') + 1), c.line) << c.megabytes;
         ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
         EXPECT_EQ(ProbeTablebase(0, 0), 32765) << c.megabytes;
+    }
+}
+
+// The engine with bad table settings: the access code's one line at start-up,
+// then it plays on (without the tables, or without their cache).
+TEST_F(TablebaseFiles, EngineReportsBadTablesInOneLineAndPlaysOn) {
+    TablebaseFixture truncated, foreign;
+    std::string bytes = TablebaseFixture::ReadFile(compressed->Path("krk.nbw.emd"));
+    TablebaseFixture::WriteFile(truncated.Path("krk.nbw.emd"), bytes.substr(0, bytes.size() / 2));
+    TablebaseFixture::WriteFile(foreign.Path("kqk.nbb"), std::string(5000, 'x'));
+    const std::string tables = "Tablebases: 10 files registered from " + compressed->folder() + ", up to 3 men";
+    struct Case {
+        std::string path;
+        const char* cache;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {compressed->Path("krk.nbw.emd"), "1",
+         {"Tablebase folder " + compressed->Path("krk.nbw.emd") + " cannot be read: Not a directory"}},
+        {truncated.folder(), "1", {"Tablebase file krk.nbw.emd not registered: truncated"}},
+        {foreign.folder(), "1", {"Tablebase file kqk.nbb not registered: not a Tarnsel table file"}},
+        {compressed->folder(), "-2", {tables, "Tablebase cache: TbCache -2 gives no cache, tables are read block by block"}},
+        {compressed->folder(), "0", {tables, "Tablebase cache: TbCache 0 gives no cache, tables are read block by block"}},
+        {compressed->folder(), "1e300",
+         {tables, "Tablebase cache: TbCache 1e+300 is more than the tables can use, 4096 MB taken"}},
+    };
+    for (const Case& c : cases) {
+        const std::string ini = "BookLearn FALSE\nHash 1\nTbPath " + c.path + "\nTbCache " + c.cache + "\n";
+        EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", ini}, {"krk.epd", "8/8/8/4k3/8/8/8/KR6 w - -\n"}});
+        bool found = false;
+        std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
+        ASSERT_TRUE(found) << ini;
+        std::vector<std::string> between;
+        bool inside = false;
+        for (const std::string& l : lines) {
+            if (l.rfind("Reading main book", 0) == 0) inside = false;
+            if (inside) between.push_back(l);
+            if (l.rfind("Hash size", 0) == 0) inside = true;
+        }
+        EXPECT_EQ(between, c.lines) << ini;
+        engine.Send("setup krk.epd 1");
+        engine.Send("st 1");
+        engine.Send("go");
+        engine.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 10000, &found);
+        EXPECT_TRUE(found) << ini;
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0) << ini;
     }
 }
