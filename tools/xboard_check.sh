@@ -7,7 +7,8 @@
 #
 #   tools/xboard_check.sh ENGINE [OUTPUT_DIR] [GAMES] [MINUTES] [OPPONENT]
 #
-# Environment: PONDER=1 lets both engines think on the opponent's time
+# Environment: INC=0.2 (say) adds that many seconds per move to the clock
+# (xboard's -inc); PONDER=1 lets both engines think on the opponent's time
 # (xboard's -ponder) and then counts Tarnsel's ponder hits and misses in the
 # log; ENGINE_CPU and OPPONENT_CPU bind each engine to a processor of its own.
 # ENGINE_PROTOCOL=uci runs Tarnsel in UCI behind Debian's polyglot adapter
@@ -61,7 +62,7 @@ sleep 1
 
 DISPLAY=$display HOME="$out/home" timeout $((games * minutes * 150 + 60)) "$xboard" \
     -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" \
-    -tc "$minutes" -inc 0 -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
+    -tc "$minutes" -inc "${INC:-0}" -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
     -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
 xboard_pid=$!
 # A picture of the board half way through the first game.
