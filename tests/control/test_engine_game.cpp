@@ -293,33 +293,48 @@ TEST_F(EngineGame, RemoveTakesBackAMovePairAndTheEngineKeepsItsColour) {
     EXPECT_EQ(lines[6], "\t\t. . . . P . . . ");
 }
 
+// Nanoseconds the process has waited for a processor while runnable (Linux
+// scheduler statistics), or -1 where they cannot be read.
+long long RunQueueWait(int pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (file == nullptr) return -1;
+    long long running = 0, waiting = -1;
+    if (std::fscanf(file, "%lld %lld", &running, &waiting) != 2) waiting = -1;
+    std::fclose(file);
+    return waiting;
+}
+
 // Near its hard limit the search must look at the clock often enough that a
 // move never takes more than one centisecond (the clock's grain) beyond it.
 // All three limits are 5 here. Reading the clock only at the input polls,
-// about half of the runs took 7 to 9; now only a run that the machine itself
-// holds up may take longer (rare alone, but with the whole suite running on
-// a loaded machine, a few in forty), so a fifth of the runs is forgiven.
+// about half of the runs took 7 to 9. A run in which the engine had to wait
+// for a processor (a loaded machine) says nothing about the engine and is
+// not counted; the worst of the others must stay within the grain.
 TEST(EngineClock, MoveNeverRunsPastTheHardLimit) {
     EngineProcess engine(std::vector<EngineProcess::File>{
         {"middlegame.fen", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -\n"}});
     ASSERT_TRUE(engine.WaitReady(Timeout));
-    std::vector<int> over;
-    int worst = -1;
-    const int runs = 40;
-    for (int run = 0; run < runs; ++run) {
+    // Waiting for a processor this long within one move would hold the move up.
+    constexpr long long Disturbed = 5000000;
+    int worst = -1, counted = 0;
+    for (int run = 0; run < 100 && counted < 20; ++run) {
         engine.Send("setup middlegame.fen 1");
         engine.Send("level 1 0:05 0");
         engine.Send("time 505");
         engine.Send("otim 505");
+        engine.ReadUntilQuiet(20);
+        const long long waitBefore = RunQueueWait(engine.pid());
         engine.Send("go");
         EngineMove move = WaitForEngineMove(engine);
+        const long long waitAfter = RunQueueWait(engine.pid());
         ASSERT_GE(move.before.size(), 4u);
         ASSERT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 5", "time2 = 5", "time3 = 5"}));
-        if (move.elapsed > 6) over.push_back(move.elapsed);
+        if (waitBefore >= 0 && waitAfter - waitBefore > Disturbed) continue;
+        ++counted;
         if (move.elapsed > worst) worst = move.elapsed;
     }
-    EXPECT_LE(over.size(), static_cast<size_t>(runs / 5))
-        << over.size() << " of " << runs << " moves ran past the hard limit of 5 centiseconds; worst " << worst;
+    if (counted < 20) GTEST_SKIP() << "the machine is too busy: only " << counted << " undisturbed moves";
+    EXPECT_LE(worst, 6) << "a move took " << worst << " centiseconds: past its hard limit of 5 by more than the grain";
 }
 
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {

@@ -142,6 +142,27 @@ TEST_F(TreeSearchTest, PollAtNode65535Aborts) {
     EXPECT_NE(transpositionBlack[hashKey].lock, hashLock);
 }
 
+// Between the input polls the hard limit alone is tested every 256 nodes, so
+// a move near its deadline stops within a few hundred nodes of it, not a
+// whole poll interval later.
+TEST_F(TreeSearchTest, HardLimitIsTestedEvery256Nodes) {
+    Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+    control.interruptAllowed = false;  // only the clock decides
+    softLimit = hardLimit = targetTime = -1;
+    searchNodes = 0;
+    searchAborted = 0;
+    SearchWhite(1, 6, -100, 100, 0, 0);
+    EXPECT_EQ(searchAborted, 1);
+    EXPECT_EQ(searchNodes, 255u);
+    // With time to spare the search runs on past those tests.
+    hardLimit = std::numeric_limits<int32_t>::max();
+    searchNodes = 0;
+    searchAborted = 0;
+    SearchWhite(1, 3, -100, 100, 0, 0);
+    EXPECT_EQ(searchAborted, 0);
+    EXPECT_GT(searchNodes, 255u);
+}
+
 struct NullMoveCase {
     const char* fen;
     Move previous;  // the move of ply - 1; a to-square of 0 is a null move

@@ -42,6 +42,7 @@ public:
     static std::string DefaultEnginePath();
 
     bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     const std::string& workDir() const { return dir_; }
 
     // Writes text and a line end to the engine's standard input.
