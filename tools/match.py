@@ -497,6 +497,10 @@ class UciPlayer:
 
     def _read(self, deadline):
         line = self.engine.read_line(deadline)
+        # The start-up lines an engine prints before it has read "uci" are its
+        # own business; its answer to "uci" begins with the "id" lines.
+        if line is not None and line.startswith("id "):
+            self.after_uci = True
         if line is not None and self.strict and self.after_uci and line.strip():
             if line.split()[0] not in UCI_WORDS:
                 raise Failure(self.engine.name, f"printed a line that is not UCI: '{line}'")
@@ -514,11 +518,9 @@ class UciPlayer:
                 self.offered.add(line[12:].split(" type ")[0].strip())
 
     def start(self, tc, white):
-        # Lines before "uci" (a banner) are the engine's own business.
-        self.after_uci = False
         self.engine.send("uci")
-        self.after_uci = True
         self._wait_for("uciok", 20.0)
+        self.after_uci = True
         for name, value in self.options:
             if name not in self.offered:
                 raise Failure("match set-up", f"{self.engine.name} has no option '{name}'")

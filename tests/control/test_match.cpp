@@ -70,21 +70,26 @@ TEST(Match, ShortGamesAgainstSjengEndProperly) {
     EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
 }
 
-// The same through UCI: Stockfish at its weakest as the opponent, given the
-// clocks in milliseconds with the increment, and openings from a PGN file.
+// A UCI opponent: Stockfish at its weakest, given the clocks in milliseconds
+// with the increment, openings from a PGN file; Tarnsel spoken to in xboard
+// and in UCI (where any line of ours that is not UCI fails the match).
 TEST(Match, ShortGamesAgainstAUciOpponent) {
     const std::string eco = "/usr/share/pgn-extract/eco.pgn";
     struct stat info;
-    std::string output;
     const std::string openings = stat(eco.c_str(), &info) == 0 ? " --openings-file " + eco : "";
-    const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
-                                    "--opponent stockfish --elo 1350 --games 2 --concurrency 2 --cpus 0,0"
-                                    " --tc '0 0:05 0.05' --max-moves 40" + openings,
-                                    output);
-    if (status == 77) GTEST_SKIP() << output;
-    ASSERT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("Score of Tarnsel vs stockfish-1350: "), std::string::npos) << output;
-    EXPECT_NE(output.find("Rating on the UCI_Elo scale: "), std::string::npos) << output;
+    for (const char* protocol : {"xboard", "uci"}) {
+        SCOPED_TRACE(protocol);
+        std::string output;
+        const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
+                                        std::string("--engine-protocol ") + protocol +
+                                            " --opponent stockfish --elo 1350 --games 2 --concurrency 2 --cpus 0,0"
+                                            " --tc '0 0:05 0.05' --max-moves 40" + openings,
+                                        output);
+        if (status == 77) GTEST_SKIP() << output;
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("Score of Tarnsel vs stockfish-1350: "), std::string::npos) << output;
+        EXPECT_NE(output.find("Rating on the UCI_Elo scale: "), std::string::npos) << output;
+    }
 }
 
 // The referee itself must catch a faulty engine: one that answers with an
