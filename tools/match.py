@@ -582,6 +582,8 @@ class Game:
             with open(os.path.join(folder, "Tarnsel.ini"), "w") as ini:
                 ini.write("BookLearn         FALSE\n")
                 ini.write(f"Hash              {self.args.hash}\n")
+                if self.args.tb_path:
+                    ini.write(f"TbPath            {os.path.abspath(self.args.tb_path)}\n")
             for book in ("Tarnsel.book", "TSstyle.book"):
                 if self.args.books and os.path.exists(os.path.join(self.args.books, book)):
                     shutil.copy(os.path.join(self.args.books, book), folder)
@@ -847,6 +849,7 @@ def main(argv=None):
     parser.add_argument("--tc", default="0 0:10 0", help="xboard level arguments: MOVES BASE INC")
     parser.add_argument("--max-moves", type=int, default=150, help="full moves before a draw is adjudicated")
     parser.add_argument("--hash", type=int, default=16, help="Tarnsel's hash megabytes")
+    parser.add_argument("--tb-path", default=None, help="folder of endgame tables for Tarnsel (its TbPath)")
     parser.add_argument("--referee", default=None, help="Stockfish program (default: found in PATH or /usr/games)")
     parser.add_argument("--concurrency", type=int, default=1)
     parser.add_argument("--grace", type=float, default=0.1, help="seconds over the clock before a loss on time")
