@@ -3,7 +3,6 @@
 // with and without a configuration file.
 #include <gtest/gtest.h>
 
-#include <regex.h>
 
 #include <chrono>
 #include <cstdio>
@@ -11,24 +10,11 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/line_match.h"
 
 namespace {
 
 constexpr int Timeout = 20000;
-
-// Whole-string match against a POSIX extended regular expression.
-bool FullMatch(const std::string& text, const std::string& pattern) {
-    regex_t re;
-    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-        ADD_FAILURE() << "bad pattern " << pattern;
-        return false;
-    }
-    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-    regfree(&re);
-    return matched;
-}
-
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 // Everything from the next "Eval = " line up to and including "Time elapsed: ".
 struct EngineMove {

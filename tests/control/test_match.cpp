@@ -3,7 +3,6 @@
 // opponent is its own fault and is logged as such; any fault of Tarnsel fails.
 #include <gtest/gtest.h>
 
-#include <regex.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,20 +12,9 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/line_match.h"
 
 namespace {
-
-// Whole-string match against a POSIX extended regular expression.
-bool FullMatch(const std::string& text, const std::string& pattern) {
-    regex_t re;
-    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-        ADD_FAILURE() << "bad pattern " << pattern;
-        return false;
-    }
-    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-    regfree(&re);
-    return matched;
-}
 
 // Runs the match tool with the given engine and arguments (environment settings
 // in front); returns its exit status (-1 when it did not exit normally) and output.

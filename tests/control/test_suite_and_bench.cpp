@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <regex.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,17 +24,10 @@
 #include "search/root_search.h"
 #include "search/transposition.h"
 #include "support/book_files.h"
+#include "support/line_match.h"
 #include "support/test_position_setup.h"
 
 namespace {
-
-bool FullMatch(const std::string& text, const std::string& pattern) {
-    regex_t re;
-    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) return false;
-    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-    regfree(&re);
-    return matched;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -4,7 +4,6 @@
 // line; each test checks that on all it reads.
 #include <gtest/gtest.h>
 
-#include <regex.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,24 +16,12 @@
 #include "knowledge/tablebase_fixture.h"
 #include "support/book_files.h"
 #include "support/engine_process.h"
+#include "support/line_match.h"
 #include "support/test_position_setup.h"
 
 namespace {
 
 constexpr int Timeout = 20000;
-
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
-
-bool FullMatch(const std::string& text, const std::string& pattern) {
-    regex_t re;
-    if (regcomp(&re, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-        ADD_FAILURE() << "bad pattern " << pattern;
-        return false;
-    }
-    const bool matched = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-    regfree(&re);
-    return matched;
-}
 
 const std::string MoveForm = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::string InfoForm = "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)"
