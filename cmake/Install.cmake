@@ -1,6 +1,6 @@
 # cmake --install build [--prefix DIR]: the engine and its tools in bin/, the
-# books, the default settings and the tablebase folder in share/tarnsel/, the
-# manual page in share/man/man6/. The engine finds share/tarnsel/ as
+# books, the default settings and the tablebase folder (with the generated
+# tables, if any) in share/tarnsel/, the manual page in share/man/man6/. The engine finds share/tarnsel/ as
 # ../share/tarnsel from its own folder, so the two destinations keep that
 # relation whatever the prefix.
 install(TARGETS tarnsel RUNTIME DESTINATION bin)
@@ -23,6 +23,13 @@ if(TARGET books)
   foreach(book ${TARNSEL_INSTALLED_BOOKS})
     install(FILES ${TARNSEL_RUN_DIR}/${book} DESTINATION share/tarnsel)
   endforeach()
+endif()
+
+# The endgame tables, when the tables target has generated them (cmake --build
+# build --target tables); without them the installed folder stays empty.
+if(TARGET tables)
+  install(DIRECTORY ${TARNSEL_TABLE_DIR}/ DESTINATION share/tarnsel/egtb OPTIONAL
+          FILES_MATCHING PATTERN "*.nbw" PATTERN "*.nbb" PATTERN "*.emd")
 endif()
 
 # The default settings name the installed tablebase folder by its full path,

@@ -4,6 +4,7 @@
 // "not found" line that xboard takes for a failed start.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,19 @@ std::string BookLine(const std::string& path) {
     const std::string book = ReadFile(path);
     if (book.size() < 4 || (book.size() - 4) % 40 != 0) return "ERROR: opening book was damaged";
     return "found " + std::to_string((book.size() - 4) / 40) + " positions in opening book";
+}
+
+// How many table files (.nbw, .nbb, either plain or compressed) a folder holds.
+int TableFiles(const std::string& folder) {
+    int count = 0;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            if (name.find(".nbw") != std::string::npos || name.find(".nbb") != std::string::npos) ++count;
+        }
+        closedir(d);
+    }
+    return count;
 }
 
 // A book file of the given number of records (4-byte header, 40-byte records).
@@ -129,6 +143,15 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "Tarnsel.ini: default settings copied from " + prefix + "/bin/../share/tarnsel/Tarnsel.ini"),
               lines.end());
+    // The tables of the data folder, when the build had generated them.
+    const int tables = TableFiles(Data("egtb"));
+    if (tables > 0) {
+        const std::string registered =
+            "Tablebases: " + std::to_string(tables) + " files registered from " + Data("egtb") + ", up to ";
+        bool seen = false;
+        for (const std::string& line : lines) seen = seen || line.rfind(registered, 0) == 0;
+        EXPECT_TRUE(seen) << registered;
+    }
     // The books of the data folder (the working folder has none).
     const auto reading = std::find(lines.begin(), lines.end(), "Reading main book...");
     ASSERT_TRUE(reading != lines.end() && lines.end() - reading >= 4);

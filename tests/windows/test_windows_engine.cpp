@@ -224,6 +224,12 @@ TEST(WindowsEngine, EndgameTablesRegisterAndSearchAsOnLinux) {
         engine->ReadLines(8, 10000);
     }
     const std::vector<std::string> expected = FixedDepthSearch(native);
+    // The tables answered: the last thinking line has a mate score.
+    ASSERT_GE(expected.size(), 2u);
+    std::istringstream last(expected[expected.size() - 2]);
+    int depth = 0, score = 0;
+    last >> depth >> score;
+    EXPECT_GT(score, 16383) << last.str();
     EXPECT_EQ(FixedDepthSearch(windows), expected);
     windows.Send("quit");
     EXPECT_EQ(windows.WaitExit(10000), 0);
