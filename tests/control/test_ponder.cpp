@@ -201,6 +201,30 @@ TEST_F(PonderOverPipes, ASecondWordAfterTheHitStopsTheSearchButTheHitIsStillPlay
     EXPECT_EQ(engine.WaitExit(Timeout), 0);
 }
 
+TEST_F(PonderOverPipes, NoPonderingAfterEasyOrInFritzModeOrWithInputWaiting) {
+    // Each row: the commands before "go", and what follows the engine's move at once.
+    const std::vector<std::vector<std::string>> rows = {
+        {"new", "hard", "easy", "time 3000", "go"},
+        {"new", "easy", "hard", "time 3000", "go\ndisplay"},  // the interface has already answered
+        {"new", "fritz", "hard", "time 3000", "go"},           // last: "fritz" is never cleared
+    };
+    for (const auto& commands : rows) {
+        SCOPED_TRACE(commands[1] + " " + commands[2]);
+        for (const std::string& c : commands) engine.Send(c);
+        bool found = false;
+        engine.WaitForLine([](const std::string& l) { return StartsWith(l, "Time elapsed: "); }, Timeout, &found);
+        ASSERT_TRUE(found);
+        if (commands.back() == "go") engine.Send("display");
+        const std::vector<std::string> lines = engine.WaitForLine(
+            [](const std::string& l) { return StartsWith(l, "\t\t"); }, Timeout, &found);
+        ASSERT_TRUE(found);
+        for (const std::string& l : lines) EXPECT_NE(l, "Pondering ... ");
+        engine.ReadLines(7, Timeout);
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
 TEST_F(PonderOverPipes, QuitWhilePonderingEndsTheProgram) {
     StartGame();
     engine.Send("quit");
