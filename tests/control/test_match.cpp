@@ -30,6 +30,41 @@ int RunMatchTool(const std::string& engine, const std::string& arguments, std::s
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A stand-in xboard engine: a shell script in a folder of its own that says
+// "feature done=1" and then answers the words of the cases given (shell case
+// branches); removed with its folder when the object goes.
+class FakeEngine {
+public:
+    explicit FakeEngine(const char* branches) {
+        char pattern[] = "/tmp/tarnsel_fake_engine_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        dir_ = pattern;
+        path_ = dir_ + "/fake.sh";
+        FILE* script = std::fopen(path_.c_str(), "w");
+        if (script == nullptr) return;
+        std::fprintf(script,
+                     "#!/bin/sh\n"
+                     "echo 'feature done=1'\n"
+                     "while read word rest; do\n"
+                     "  case \"$word\" in\n"
+                     "    quit) exit 0 ;;\n"
+                     "%s"
+                     "  esac\n"
+                     "done\n",
+                     branches);
+        std::fclose(script);
+        chmod(path_.c_str(), 0755);
+    }
+    ~FakeEngine() {
+        std::remove(path_.c_str());
+        rmdir(dir_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string dir_, path_;
+};
+
 TEST(Match, ShortGamesAgainstSjengEndProperly) {
     std::string output;
     const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
@@ -83,22 +118,9 @@ TEST(Match, ShortGamesAgainstAUciOpponent) {
 // The referee itself must catch a faulty engine: one that answers with an
 // illegal move, and one that stops answering.
 TEST(Match, FaultsOfTheEngineFailTheMatch) {
-    char dir[] = "/tmp/tarnsel_fake_engine_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string engine = std::string(dir) + "/fake.sh";
-    FILE* script = std::fopen(engine.c_str(), "w");
-    ASSERT_NE(script, nullptr);
-    std::fputs("#!/bin/sh\n"
-               "echo 'feature done=1'\n"
-               "while read word rest; do\n"
-               "  case \"$word\" in\n"
-               "    quit) exit 0 ;;\n"
-               "    go) [ \"$FAKE_FAULT\" = illegal ] && echo 'move e2e5' ;;\n"
-               "  esac\n"
-               "done\n",
-               script);
-    std::fclose(script);
-    chmod(engine.c_str(), 0755);
+    const FakeEngine fake("    go) [ \"$FAKE_FAULT\" = illegal ] && echo 'move e2e5' ;;\n");
+    const std::string& engine = fake.path();
+    ASSERT_FALSE(engine.empty());
 
     struct FaultCase {
         const char* fault;
@@ -117,35 +139,18 @@ TEST(Match, FaultsOfTheEngineFailTheMatch) {
         EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find(c.report), std::string::npos) << output;
     }
-    std::remove(engine.c_str());
-    rmdir(dir);
 }
 
 // An opponent that dies of a segmentation fault after its first move: the
 // game ends, the crash is logged as the opponent's, and the run passes.
 TEST(Match, CrashOfTheOpponentIsLoggedAndDoesNotFail) {
-    char dir[] = "/tmp/tarnsel_crashing_opponent_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string opponent = std::string(dir) + "/crasher.sh";
-    FILE* script = std::fopen(opponent.c_str(), "w");
-    ASSERT_NE(script, nullptr);
-    std::fputs("#!/bin/sh\n"
-               "echo 'feature done=1'\n"
-               "while read word rest; do\n"
-               "  case \"$word\" in\n"
-               "    quit) exit 0 ;;\n"
-               "    [a-h][1-8][a-h][1-8]*) kill -SEGV $$ ;;\n"
-               "  esac\n"
-               "done\n",
-               script);
-    std::fclose(script);
-    chmod(opponent.c_str(), 0755);
+    const FakeEngine fake("    [a-h][1-8][a-h][1-8]*) kill -SEGV $$ ;;\n");
+    const std::string& opponent = fake.path();
+    ASSERT_FALSE(opponent.empty());
 
     std::string output;
     const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
                                     "--opponent " + opponent + " --games 1 --no-openings --tc '0 0:02 0'", output);
-    std::remove(opponent.c_str());
-    rmdir(dir);
     if (status == 77) GTEST_SKIP() << output;
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("OPPONENT FAULT: " + opponent + ": died"), std::string::npos) << output;

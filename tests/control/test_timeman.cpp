@@ -10,6 +10,11 @@
 
 namespace {
 
+struct LimitRow {
+    int32_t clock, perPeriod, left, increment;
+    int32_t time1, time2, time3;
+};
+
 class TimeManagement : public ::testing::Test {
 protected:
     void SetUp() override { control = ControlState(); }
@@ -33,12 +38,19 @@ protected:
         AllocateTime();
         return testing::internal::GetCapturedStdout();
     }
+
+    // The three limits printed and set for one row of a table.
+    void ExpectLimits(const LimitRow& row) {
+        SCOPED_TRACE("clock " + std::to_string(row.clock) + " level " + std::to_string(row.perPeriod) + " left " +
+                     std::to_string(row.left) + " inc " + std::to_string(row.increment));
+        SetClock(row.clock, row.perPeriod, row.left, row.increment);
+        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
+        EXPECT_EQ(targetTime, row.time1);
+        EXPECT_EQ(softLimit, row.time2);
+        EXPECT_EQ(hardLimit, row.time3);
+    }
 };
 
-struct LimitRow {
-    int32_t clock, perPeriod, left, increment;
-    int32_t time1, time2, time3;
-};
 
 const LimitRow LimitTable[] = {
     {30000, 40, 40, 0, 446, 2230, 4460},
@@ -54,16 +66,7 @@ const LimitRow LimitTable[] = {
 };
 
 TEST_F(TimeManagement, LimitsFollowClockAndLevel) {
-    for (const LimitRow& row : LimitTable) {
-        SCOPED_TRACE("clock " + std::to_string(row.clock) + " level " +
-                     std::to_string(row.perPeriod) + " left " + std::to_string(row.left) +
-                     " inc " + std::to_string(row.increment));
-        SetClock(row.clock, row.perPeriod, row.left, row.increment);
-        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
-        EXPECT_EQ(targetTime, row.time1);
-        EXPECT_EQ(softLimit, row.time2);
-        EXPECT_EQ(hardLimit, row.time3);
-    }
+    for (const LimitRow& row : LimitTable) ExpectLimits(row);
 }
 
 // At or below the five-second reserve a sudden-death game caps every limit at
@@ -83,15 +86,7 @@ const LimitRow ReserveTable[] = {
 };
 
 TEST_F(TimeManagement, SuddenDeathAtTheReserveCapsEveryLimit) {
-    for (const LimitRow& row : ReserveTable) {
-        SCOPED_TRACE("clock " + std::to_string(row.clock) + " level " + std::to_string(row.perPeriod) +
-                     " inc " + std::to_string(row.increment));
-        SetClock(row.clock, row.perPeriod, row.left, row.increment);
-        EXPECT_EQ(Allocate(), Lines(row.time1, row.time2, row.time3));
-        EXPECT_EQ(targetTime, row.time1);
-        EXPECT_EQ(softLimit, row.time2);
-        EXPECT_EQ(hardLimit, row.time3);
-    }
+    for (const LimitRow& row : ReserveTable) ExpectLimits(row);
 }
 
 // A whole 2-second game (and 1 s + 0.1): each move spends its hard limit
