@@ -149,6 +149,8 @@ def main():
     ap.add_argument("--cache", default="book_check_cache.json")
     ap.add_argument("--vet-cache", default="book_vet_cache.json",
                     help="the vetting script's cache: its searches at --depth serve here too")
+    ap.add_argument("--bad-out", default=None,
+                    help="file to add the bad moves to, each as the line of moves ending with it (for vet_book.py --drop)")
     ap.add_argument("--no-soundness", action="store_true", help="only count positions and first moves")
     a = ap.parse_args()
 
@@ -217,6 +219,10 @@ def main():
     print("book moves more than %d centipawns worse than the best at depth %d: %d" % (a.margin, a.depth, len(bad)))
     for loss, s, m, share in sorted(bad, reverse=True):
         print("  %4d  %s | %s (%.1f%%)" % (loss, " ".join(s), m, share))
+    if a.bad_out:
+        with open(a.bad_out, "a") as f:
+            for loss, s, m, share in sorted(bad, reverse=True):
+                f.write("%s %s\n" % (" ".join(s), m))
 
 
 if __name__ == "__main__":

@@ -13,13 +13,20 @@ adds to the count of every position of the line; each line goes on for
 --extend more moves of the principal variation Stockfish found in its last
 position (sound by construction, and more positions to play into):
 
-    tools/book_data/vet_book.py --builder build/book_builder --out tools/book_data/book_lines.pgn
+    tools/book_data/vet_book.py --builder build/book_builder --drop tools/book_data/book_drop.txt \
+        --out tools/book_data/book_lines.pgn
 
 Weights flatten the tree: the classification files hold many more lines after
 1. e4 and 1. d4 than after 1. c4 or 1. Nf3, so the lines through a first move
 weigh the square root of their number together, and so again among the second
 moves after each first move. Every line weighs at least 2, so each of its positions can be played
 into (the engine never plays into a position counted only once).
+
+The check of the built book (check_book.py) can find a book move that the
+vetting passed in another line: book keys hold no en-passant square or
+castling rights, so a placement vetted in one move order is also played into
+from another. Its --bad-out file, given back here as --drop, keeps those
+placements out of the book (tools/book_data/book_drop.txt is the shipped one).
 
 Stockfish runs in --jobs processes (default 4); the evaluations are kept in a
 cache file so that a second run with other margins or weights is quick. The
@@ -141,6 +148,9 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--hash", type=int, default=32)
     ap.add_argument("--cache", default="book_vet_cache.json")
+    ap.add_argument("--drop", action="append", default=[],
+                    help="file of move sequences (coordinates, one a line) whose final positions the book must "
+                         "not hold: check_book.py --bad-out writes one")
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
 
@@ -179,6 +189,23 @@ def main():
     def value(node):
         return cache["%d %s" % (depth_of(node), fen_of[" ".join(node)])][0]
 
+    # Positions the book must not hold at all (placement and side to move,
+    # all a book key has): those that check_book.py found a bad book move
+    # leading to, often from another line that reaches the same placement
+    # with an en-passant capture or castling right more or less.
+    banned = set()
+    for path in a.drop:
+        with open(path) as f:
+            sf = Stockfish(a.stockfish, 16)
+            for line in f:
+                if line.strip() and not line.startswith("#"):
+                    banned.add(" ".join(sf.fen(line.split()).split()[:2]))
+            sf.close()
+    print("%d positions banned" % len(banned), file=sys.stderr)
+
+    def allowed(node):
+        return " ".join(fen_of[" ".join(node)].split()[:2]) not in banned
+
     # Keep the moves that lose at most the margin, from the root down.
     kept = defaultdict(list)
     dropped = 0
@@ -189,7 +216,7 @@ def main():
             c = p + (m,)
             # The parent's score is its best move's; the child's is the opponent's view.
             loss = value(p) + value(c)
-            if loss <= a.margin:
+            if loss <= a.margin and allowed(c):
                 kept[p].append(m)
                 stack.append(c)
             else:
@@ -223,6 +250,7 @@ def main():
         w = a.scale * math.sqrt(through1[l[:1]]) * math.sqrt(through2[l[:2]]) / root2[l[:1]] / through2[l[:2]]
         return max(2, int(round(w)))
 
+    extension_fens = Stockfish(a.stockfish, 16)
     with open(a.out, "w") as f:
         f.write("; Opening lines for Tarnsel's book, vetted by Stockfish %d/%d (first %d plies / later)\n"
                 "; with a margin of %d centipawns; made by tools/book_data/vet_book.py from the\n"
@@ -233,13 +261,18 @@ def main():
             w = weight(l)
             score, pv = cache["%d %s" % (depth_of(l), fen_of[" ".join(l)])]
             if abs(score) < MATE:
-                l = l + tuple(pv[:a.extend])
+                sf = extension_fens
+                for m in pv[:a.extend]:
+                    if " ".join(sf.fen(list(l + (m,))).split()[:2]) in banned:
+                        break
+                    l = l + (m,)
             moves = []
             for i, m in enumerate(l):
                 if i % 2 == 0:
                     moves.append("%d." % (i // 2 + 1))
                 moves.append(m)
             f.write('[Weight "%d"]\n\n%s *\n\n' % (w, " ".join(moves)))
+    extension_fens.close()
 
 
 if __name__ == "__main__":
