@@ -60,14 +60,24 @@ xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
 sleep 1
 
-DISPLAY=$display HOME="$out/home" timeout $((games * minutes * 150 + 60)) "$xboard" \
+# MINUTES may be xboard's minutes:seconds ("0:06") for short games, taken without a picture.
+if [[ "$minutes" == *:* ]]; then
+    limit=$((games * 120 + 60))
+    picture_after=
+else
+    limit=$((games * minutes * 150 + 60))
+    picture_after=$((minutes * 60))
+fi
+DISPLAY=$display HOME="$out/home" timeout "$limit" "$xboard" \
     -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" \
     -tc "$minutes" -inc "${INC:-0}" -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
     -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
 xboard_pid=$!
 # A picture of the board half way through the first game.
-sleep $((minutes * 60))
-command -v import >/dev/null && DISPLAY=$display import -window root "$out/board.png" 2>/dev/null
+if [ -n "$picture_after" ]; then
+    sleep "$picture_after"
+    command -v import >/dev/null && DISPLAY=$display import -window root "$out/board.png" 2>/dev/null
+fi
 wait "$xboard_pid"
 status=$?
 

@@ -169,6 +169,28 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(first.WaitExit(5000), 0);
 }
 
+// Registered in the real xboard with a fresh, empty working folder, the
+// installed engine starts (no "not found" line for xboard to take as a failed
+// start) and plays a game out against Sjeng. Under Xvfb; skipped when xboard,
+// Xvfb or Sjeng is missing.
+TEST_F(Installed, RegisteredInXboardWithAnEmptyFolder) {
+    char name[] = "/tmp/tarnsel_xboard_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string out = name;
+    std::string output;
+    const int status = RunShell("EMPTY_FOLDER=1 bash '" TARNSEL_SOURCE_DIR "/tools/xboard_check.sh' '" + prefix +
+                                    "/bin/tarnsel' '" + out + "' 1 0:06 /usr/games/sjeng 2>&1",
+                                output);
+    const std::string log = ReadFile(out + "/debug.txt");
+    std::string ignored;
+    RunShell("rm -rf '" + out + "'", ignored);
+    if (status == 77 || !Exists("/usr/games/sjeng")) GTEST_SKIP() << output;
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("final score"), std::string::npos) << output;
+    EXPECT_NE(log.find("<first : Tarnsel.ini: default settings copied from "), std::string::npos);
+    EXPECT_EQ(log.find("not found"), std::string::npos);
+}
+
 // Books are taken from the working folder first, else from the data folder;
 // the counts show which file was read.
 TEST_F(Installed, BooksOfTheWorkingFolderComeFirst) {
