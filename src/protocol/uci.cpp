@@ -32,6 +32,8 @@ namespace {
 
 // A "position" line of a game of a thousand moves and more fits.
 constexpr int LineSize = 32768;
+// Placement, side to move, castling, en passant, halfmove clock, move number.
+constexpr int FenFields = 6;
 // Words quoted back in a refusal are cut to this many characters.
 constexpr int QuotedLength = 40;
 constexpr int MaxHashMegabytes = 65536;
@@ -96,6 +98,13 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
         if (x != y) return false;
     }
     return *a == *b;
+}
+
+bool IsCount(const char* word) {
+    if (*word == 0) return false;
+    for (; *word != 0; ++word)
+        if (*word < '0' || *word > '9') return false;
+    return true;
 }
 
 // A whole decimal number from 0 to limit; false for anything else.
@@ -248,9 +257,14 @@ bool SetUpPosition(char* cursor) {
         std::strcpy(fen, InitialPosition);
         word = NextWord(cursor);
     } else if (word != nullptr && Equals(word, "fen")) {
+        // Four fields and the two counts at most: EPD operations (a "bm"
+        // field, say) have no place in a UCI position.
         size_t length = 0;
+        int fields = 0;
         fen[0] = 0;
-        while ((word = NextWord(cursor)) != nullptr && !Equals(word, "moves")) {
+        while ((word = NextWord(cursor)) != nullptr && !Equals(word, "moves") &&
+               (fields < FenFields - 2 || (fields < FenFields && IsCount(word)))) {
+            ++fields;
             const size_t n = std::strlen(word);
             if (length + n + 2 > sizeof fen) break;
             if (length > 0) fen[length++] = ' ';
