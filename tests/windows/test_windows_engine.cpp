@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -353,6 +354,85 @@ TEST(WindowsEngine, BookMovesAsOnLinux) {
     EXPECT_TRUE(inBook) << move;
     windows.Send("quit");
     EXPECT_EQ(windows.WaitExit(10000), 0);
+}
+
+// tarnsel.exe in a terminal: Wine gives a program started on a terminal a
+// Windows console, so this is the console half of the poll (GetConsoleMode
+// succeeds, key events are counted). The terminal is a tmux session of its own.
+class ConsoleSession {
+public:
+    ConsoleSession() {
+        char name[] = "/tmp/tarnsel_console_XXXXXX";
+        if (mkdtemp(name) == nullptr) return;
+        folder_ = name;
+        socket_ = "tarnsel_console_" + std::to_string(getpid());
+        std::string output;
+        started_ = RunShell("tmux -L " + socket_ + " new-session -d -x 160 -y 50 \"cd '" + folder_ +
+                                "' && " WINE_COMMAND_PREFIX " '" TARNSEL_WINDOWS_DIR "/tarnsel.exe'; sleep 60\" 2>&1",
+                            output) == 0;
+    }
+    ~ConsoleSession() {
+        std::string output;
+        RunShell("tmux -L " + socket_ + " kill-server 2>&1", output);
+        if (!folder_.empty()) RunShell("rm -rf '" + folder_ + "'", output);
+    }
+    bool started() const { return started_; }
+
+    // Types text (tmux key names, e.g. "Enter") into the console.
+    void Keys(const std::string& keys) {
+        std::string output;
+        RunShell("tmux -L " + socket_ + " send-keys " + keys + " 2>&1", output);
+    }
+    // The screen and what scrolled off it up to the count-th line that starts
+    // with prefix (then the last element), or all of it after timeoutMs.
+    std::vector<std::string> WaitForLine(const std::string& prefix, int count, int timeoutMs) {
+        std::vector<std::string> lines;
+        for (int waited = 0; waited <= timeoutMs; waited += 100) {
+            std::string screen;
+            RunShell("tmux -L " + socket_ + " capture-pane -p -S -1000 2>&1", screen);
+            std::istringstream in(screen);
+            lines.clear();
+            int seen = 0;
+            for (std::string line; std::getline(in, line);) {
+                lines.push_back(line);
+                if (StartsWith(line, prefix) && ++seen == count) return lines;
+            }
+            usleep(100000);
+        }
+        return lines;
+    }
+
+private:
+    std::string folder_, socket_;
+    bool started_ = false;
+};
+
+// At a console a search runs to its time when no key is pressed and stops at
+// one key press; the line typed meanwhile is then read by the command loop.
+TEST(WindowsEngine, ConsoleSearchesStopAtAKeyPress) {
+    ConsoleSession console;
+    ASSERT_TRUE(console.started());
+    ASSERT_FALSE(console.WaitForLine("feature done=1", 1, 20000).empty());
+    // 20 seconds on the clock: a target of 22 centiseconds, reached without a key.
+    console.Keys("'time 2000' Enter go Enter");
+    std::vector<std::string> lines = console.WaitForLine("Time elapsed: ", 1, 30000);
+    ASSERT_TRUE(!lines.empty() && StartsWith(lines.back(), "Time elapsed: "));
+    EXPECT_GE(NumberAfter({lines.back()}, "Time elapsed: "), 22);
+
+    // 1000 seconds: a target of 15 seconds, cut short by the first key of "?".
+    console.Keys("'time 100000' Enter go Enter");
+    lines = console.WaitForLine("time3 = ", 2, 20000);
+    ASSERT_TRUE(!lines.empty() && lines.back() == "time3 = 15070") << lines.back();
+    usleep(500000);
+    console.Keys("'?'");
+    lines = console.WaitForLine("move ", 2, 10000);
+    ASSERT_TRUE(!lines.empty() && StartsWith(lines.back(), "move ")) << "no move after the key";
+    console.Keys("Enter");
+    lines = console.WaitForLine("Time elapsed: ", 2, 10000);
+    ASSERT_TRUE(!lines.empty() && StartsWith(lines.back(), "Time elapsed: "));
+    const long elapsed = NumberAfter({lines.back()}, "Time elapsed: ");
+    EXPECT_GE(elapsed, 40);
+    EXPECT_LT(elapsed, 1000);
 }
 
 // A short refereed game against Sjeng through the match tool, the Windows
