@@ -173,6 +173,31 @@ TEST(WindowsEngine, SearchStoppedByInput) {
     EXPECT_EQ(engine.WaitExit(10000), 0);
 }
 
+// UCI through the Windows pipe poll: "isready" answered in the middle of an
+// endless search without stopping it, then "stop" brings the one answer.
+TEST(WindowsEngine, UciSearchAnswersIsReadyAndStops) {
+    EngineProcess engine({}, WindowsEngine(), true);
+    ASSERT_TRUE(engine.WaitReady(20000));
+    engine.Send("uci");
+    bool found = false;
+    engine.WaitForLine("uciok", 20000, &found);
+    ASSERT_TRUE(found);
+    engine.Send("position startpos moves e2e4");
+    engine.Send("go infinite");
+    engine.WaitForLine([](const std::string& l) { return StartsWith(l, "info depth 5 "); }, 20000, &found);
+    ASSERT_TRUE(found);
+    engine.Send("isready");
+    std::vector<std::string> lines = engine.WaitForLine("readyok", 20000, &found);
+    ASSERT_TRUE(found);
+    for (const std::string& line : lines) EXPECT_FALSE(StartsWith(line, "bestmove")) << line;
+    engine.Send("stop");
+    lines = engine.WaitForLine([](const std::string& l) { return StartsWith(l, "bestmove "); }, 20000, &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(lines.back()[10] == '7' || lines.back()[10] == '8') << lines.back();  // Black's move
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
 // The thinking lines of a fixed-depth search without their time column, and
 // the move: what the same search gives on any system.
 std::vector<std::string> FixedDepthSearch(EngineProcess& engine) {
