@@ -35,6 +35,7 @@ bool CheckInput() {
             return true;
         }
     }
-    if (frontEnd.searchLimitReached()) return true;
-    return TimeLimitReached(true);
+    return HardStopReached();
 }
+
+bool HardStopReached() { return frontEnd.searchLimitReached() || TimeLimitReached(true); }

@@ -8,6 +8,9 @@ int InputAvailable();
 // Polled by the searches: true when the running search must stop (input
 // waiting, or the hard time limit passed).
 bool CheckInput();
+// Polled by the tree search between input polls: the hard time limit has
+// passed, or a limit of the interface's own (a node count, a mate found).
+bool HardStopReached();
 // The running search's time limits: its target, and the soft or hard limit.
 bool TargetTimeUsed();
 bool TimeLimitReached(bool hard);

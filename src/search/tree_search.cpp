@@ -24,14 +24,14 @@ using search_side::SearchSide;
 // The input poll costs a system call, so it comes every 65536 nodes. The
 // clock is cheap to read, and a move near its hard limit must not run a
 // whole poll interval past it, so the hard limit alone is tested every 256
-// nodes in between.
+// nodes in between (with the interface's own limits: a node count, a mate).
 constexpr uint32_t InputPollMask = 0xFFFF;
 constexpr uint32_t ClockPollMask = 0xFF;
 static_assert((InputPollMask & ClockPollMask) == ClockPollMask, "every input poll falls on a clock poll");
 
 inline bool MustStop() {
     if ((searchNodes & InputPollMask) == InputPollMask) return CheckInput();
-    return TimeLimitReached(true);
+    return HardStopReached();
 }
 
 inline void ClearPvRow(int ply) { PvTable[ply][0] = 0; }

@@ -334,11 +334,12 @@ TEST(Uci, TimeAndNodeLimits) {
     uci.Send("stop");
     uci.WaitFor("bestmove ");
 
-    // A node limit ends the search soon after the count is reached.
+    // A node limit ends the search within a few hundred nodes of the count
+    // (no report comes much later).
     const std::vector<std::string> infos = InfoLines(uci.Search("go nodes 20000"));
     ASSERT_FALSE(infos.empty());
     EXPECT_GE(Field(infos.back(), "nodes"), 1);
-    EXPECT_LT(Field(infos.back(), "nodes"), 400000);
+    EXPECT_LT(Field(infos.back(), "nodes"), 30000);
     EXPECT_EQ(uci.Quit(), 0);
 }
 
