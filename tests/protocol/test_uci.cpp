@@ -236,6 +236,22 @@ TEST(Uci, HashOfANewSizeSearchesLikeOneSetAtStartUp) {
     }
 }
 
+// A Hash the machine cannot hold (the largest, 64 GB of tables, on a machine
+// with less memory) is refused and the old tables go on serving.
+TEST(Uci, HashTooLargeForTheMachineKeepsTheOldTables) {
+    UciEngine uci;
+    uci.Send("setoption name Hash value 65536");
+    uci.Send("isready");
+    const std::vector<std::string> lines = uci.WaitFor("readyok");
+    ASSERT_LE(lines.size(), 2u);
+    if (lines.size() == 2) EXPECT_EQ(lines[0], "info string not enough memory for Hash; the old tables stay: 65536");
+    uci.Send("position startpos");
+    const std::vector<std::string> infos = InfoLines(uci.Search("go depth 5"));
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(Field(infos.back(), "depth"), 5);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
 TEST(Uci, StopAndIsReadyDuringASearch) {
     UciEngine uci;
     uci.Send("position startpos");
