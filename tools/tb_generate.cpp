@@ -677,6 +677,16 @@ int main(int argc, char** argv) {
             if (!known) todo.push_back(c);
         }
 
+    // Tables that others wait for go first: a table's height is the longest
+    // chain of tables that need it; of two equals the smaller goes first, as
+    // it frees its waiters sooner (kpk before the 4-man tables beside it).
+    std::vector<int> height(todo.size(), 1);
+    for (size_t round = 0; round < todo.size(); ++round)
+        for (size_t i = 0; i < todo.size(); ++i)
+            for (const TbMaterial& c : Conversions(todo[i]))
+                for (size_t j = 0; j < todo.size(); ++j)
+                    if (TbSameMaterial(todo[j], c)) height[j] = std::max(height[j], height[i] + 1);
+
     const auto start = std::chrono::steady_clock::now();
     std::mutex lock;
     std::condition_variable changed;
@@ -695,13 +705,16 @@ int main(int argc, char** argv) {
                 std::unique_lock<std::mutex> guard(lock);
                 for (;;) {
                     if (finished == todo.size() || failed) return;
-                    for (size_t i = 0; i < todo.size() && pick == todo.size(); ++i) {
+                    for (size_t i = 0; i < todo.size(); ++i) {
                         if (state[i] != 0) continue;
                         bool ready = true;
                         for (const TbMaterial& c : Conversions(todo[i]))
                             for (size_t j = 0; j < todo.size(); ++j)
                                 if (TbSameMaterial(todo[j], c) && state[j] != 2) ready = false;
-                        if (ready) pick = i;
+                        if (!ready) continue;
+                        if (pick == todo.size() || height[i] > height[pick] ||
+                            (height[i] == height[pick] && TbEntryCount(todo[i]) < TbEntryCount(todo[pick])))
+                            pick = i;
                     }
                     if (pick < todo.size()) break;
                     changed.wait(guard);
