@@ -51,16 +51,6 @@ ZSTD_DCtx* decompressor = nullptr;
 constexpr size_t MaxStoredBlock = TbBlockSize;
 #endif
 
-uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-uint32_t GetU32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
 
 void PrintReport(const char* line) {
     std::printf("%s\n", line);
@@ -159,8 +149,8 @@ bool CheckFile(TableFile& f, const TbMaterial& material, int side) {
         for (uint32_t b = 0; b < f.blocks && fault == nullptr; ++b) {
             const uint8_t* e = f.blockTable.data() + static_cast<size_t>(b) * TbBlockEntrySize;
             const uint64_t length = b + 1 < f.blocks ? TbBlockSize : f.entries - static_cast<uint64_t>(b) * TbBlockSize;
-            const uint32_t stored = GetU32(e + 8);
-            if (GetU64(e) != next || stored > MaxStoredBlock || (!f.compressed && stored != length))
+            const uint32_t stored = TbGetU32(e + 8);
+            if (TbGetU64(e) != next || stored > MaxStoredBlock || (!f.compressed && stored != length))
                 fault = "bad block table";
             next += stored;
         }
@@ -195,9 +185,9 @@ int TableNumberOf(const TbMaterial& material) {
 // line, and the file dropped) when it cannot be read or fails its check.
 bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
     const uint8_t* e = f.blockTable.data() + static_cast<size_t>(b) * TbBlockEntrySize;
-    const uint64_t offset = GetU64(e);
-    const uint32_t stored = GetU32(e + 8);
-    const uint32_t crc = GetU32(e + 12);
+    const uint64_t offset = TbGetU64(e);
+    const uint32_t stored = TbGetU32(e + 8);
+    const uint32_t crc = TbGetU32(e + 12);
     const size_t length = b + 1 < f.blocks ? TbBlockSize
                                            : static_cast<size_t>(f.entries - static_cast<uint64_t>(b) * TbBlockSize);
     std::string reason;

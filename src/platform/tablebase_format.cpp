@@ -37,16 +37,6 @@ void PutU32(uint8_t* p, uint32_t v) {
 void PutU64(uint8_t* p, uint64_t v) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-uint32_t GetU32(const uint8_t* p) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-uint64_t GetU64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
 
 // The CRC-32 of zip and PNG (reflected polynomial 0xEDB88320), one table
 // lookup per byte; the table is built by the compiler.
@@ -220,6 +210,18 @@ bool TbHasDiagonalTwin(const TbMaterial& m, const int* squares) {
     return TbPawnCount(m) == 0 && RankOfSquare(squares[0]) == FileOfSquare(squares[0]);
 }
 
+uint32_t TbGetU32(const uint8_t* p) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+uint64_t TbGetU64(const uint8_t* p) {
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
 uint32_t TbCrc32(const void* data, size_t length, uint32_t crc) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     crc = ~crc;
@@ -242,16 +244,16 @@ void TbEncodeHeader(const TbFileHeader& h, uint8_t out[TbHeaderSize]) {
 }
 
 bool TbDecodeHeader(const uint8_t in[TbHeaderSize], TbFileHeader& h) {
-    if (std::memcmp(in, TbMagic, 8) != 0 || GetU32(in + 8) != TbVersion) return false;
+    if (std::memcmp(in, TbMagic, 8) != 0 || TbGetU32(in + 8) != TbVersion) return false;
     std::memcpy(h.material, in + 12, 16);
     h.material[15] = '\0';
     h.side = in[28];
     h.scheme = in[29];
     h.compression = in[30];
-    h.entryCount = GetU64(in + 32);
-    h.blockSize = GetU32(in + 40);
-    h.blockCount = GetU32(in + 44);
-    h.checksum = GetU32(in + 48);
+    h.entryCount = TbGetU64(in + 32);
+    h.blockSize = TbGetU32(in + 40);
+    h.blockCount = TbGetU32(in + 44);
+    h.checksum = TbGetU32(in + 48);
     return true;
 }
 

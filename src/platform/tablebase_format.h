@@ -94,6 +94,9 @@ bool TbHasDiagonalTwin(const TbMaterial& m, const int* squares);
 int TbDiagonalMirror(int square);
 
 uint32_t TbCrc32(const void* data, size_t length, uint32_t crc = 0);
+// Little-endian numbers of the header and the block table.
+uint32_t TbGetU32(const uint8_t* p);
+uint64_t TbGetU64(const uint8_t* p);
 
 struct TbFileHeader {
     char material[16];
