@@ -230,45 +230,6 @@ const Done* FindDone(const char* name) {
     return it == doneTables.end() ? nullptr : it->second;
 }
 
-// The value, for the side to move, of a position of another material (after a
-// capture or promotion), from a finished table.
-Outcome ProbeDone(const Pos& p, unsigned alive, int side) {
-    TbMaterial m;
-    std::memset(&m, 0, sizeof(m));
-    int men = 0;
-    for (int i = 0; i < p.n; ++i)
-        if ((alive >> i & 1) && p.type[i] != King) {
-            m.count[p.colour[i]][p.type[i] - 1] += 1;
-            ++men;
-        }
-    if (men == 0) return {Unknown, 0};  // bare kings: a draw
-    const bool exchange = !TbStoredAsIs(m);
-    if (exchange) m = TbColoursExchanged(m);
-    char name[16];
-    TbMaterialName(m, name);
-    const Done* d = FindDone(name);
-    if (d == nullptr) {
-        std::fprintf(stderr, "tb_generate: table %s is needed but missing\n", name);
-        std::exit(2);
-    }
-    // Squares in index order: kings, then White's men by type, then Black's.
-    int squares[TbMaxMen];
-    bool used[TbMaxMen] = {};
-    for (int slot = 0; slot < d->men.n; ++slot) {
-        const int wantColour = d->men.colour[slot];
-        const int wantType = d->men.type[slot];
-        for (int i = 0; i < p.n; ++i) {
-            if (used[i] || !(alive >> i & 1) || p.type[i] != wantType) continue;
-            if ((exchange ? 1 - p.colour[i] : p.colour[i]) != wantColour) continue;
-            used[i] = true;
-            squares[slot] = exchange ? p.sq[i] ^ 56 : p.sq[i];
-            break;
-        }
-    }
-    const int s = exchange ? 1 - side : side;
-    return FromStoredByte(d->values[s][TbIndexOfMen(d->men, squares)]);
-}
-
 Outcome Negated(Outcome o) {
     if (o.kind == Won) return {Lost, o.dist + 1};
     if (o.kind == Lost) return {Won, o.dist + 1};
@@ -297,7 +258,50 @@ struct Job {
     std::vector<uint64_t> nextMark[2];
     uint64_t beyond = 0;
     int longest[2] = {0, 0};           // the longest settled distance, plies
+    std::vector<const Done*> conversions;  // the finished tables it converts into
+    int threads = 1;                   // threads working on this one table
 };
+
+// The value, for the side to move, of a position of another material (after a
+// capture or promotion), from the finished table among the job's conversions.
+Outcome ProbeDone(const Job& job, const Pos& p, unsigned alive, int side) {
+    TbMaterial m;
+    std::memset(&m, 0, sizeof(m));
+    int men = 0;
+    for (int i = 0; i < p.n; ++i)
+        if ((alive >> i & 1) && p.type[i] != King) {
+            m.count[p.colour[i]][p.type[i] - 1] += 1;
+            ++men;
+        }
+    if (men == 0) return {Unknown, 0};  // bare kings: a draw
+    const bool exchange = !TbStoredAsIs(m);
+    if (exchange) m = TbColoursExchanged(m);
+    const Done* d = nullptr;
+    for (const Done* c : job.conversions)
+        if (TbSameMaterial(c->material, m)) d = c;
+    if (d == nullptr) {
+        char name[16];
+        TbMaterialName(m, name);
+        std::fprintf(stderr, "tb_generate: table %s is needed but missing\n", name);
+        std::exit(2);
+    }
+    // Squares in index order: kings, then White's men by type, then Black's.
+    int squares[TbMaxMen];
+    bool used[TbMaxMen] = {};
+    for (int slot = 0; slot < d->men.n; ++slot) {
+        const int wantColour = d->men.colour[slot];
+        const int wantType = d->men.type[slot];
+        for (int i = 0; i < p.n; ++i) {
+            if (used[i] || !(alive >> i & 1) || p.type[i] != wantType) continue;
+            if ((exchange ? 1 - p.colour[i] : p.colour[i]) != wantColour) continue;
+            used[i] = true;
+            squares[slot] = exchange ? p.sq[i] ^ 56 : p.sq[i];
+            break;
+        }
+    }
+    const int s = exchange ? 1 - side : side;
+    return FromStoredByte(d->values[s][TbIndexOfMen(d->men, squares)]);
+}
 
 void PosOfIndex(const Job& job, uint64_t index, Pos& p) {
     p.n = job.men.n;
@@ -310,7 +314,7 @@ void PosOfIndex(const Job& job, uint64_t index, Pos& p) {
 
 // The en-passant capture that a double push gives the other side, if it is
 // legal: its value for the capturing side, else Unknown with dist -1.
-Outcome EnPassantAnswer(const Pos& child, int pusher, int passed) {
+Outcome EnPassantAnswer(const Job& job, const Pos& child, int pusher, int passed) {
     const int capturer = 1 - pusher;
     const unsigned all = (1u << child.n) - 1;
     const int landing = passed + (pusher == 0 ? 8 : -8);
@@ -326,22 +330,42 @@ Outcome EnPassantAnswer(const Pos& child, int pusher, int passed) {
         after.at[passed] = static_cast<int8_t>(i);
         const unsigned alive = all & ~(1u << victim);
         if (Attacked(after, after.sq[capturer], pusher, alive)) continue;
-        const Outcome o = Negated(ProbeDone(after, alive, pusher));
+        const Outcome o = Negated(ProbeDone(job, after, alive, pusher));
         best = best.dist < 0 ? o : BetterFor(best, o);
     }
     return best;
 }
 
-void SetBit(std::vector<uint64_t>& bits, uint64_t i) { bits[i >> 6] |= 1ull << (i & 63); }
+// Several threads may mark positions of one table at once.
+void SetBit(std::vector<uint64_t>& bits, uint64_t i) {
+    __atomic_fetch_or(&bits[i >> 6], 1ull << (i & 63), __ATOMIC_RELAXED);
+}
+
+// Runs work(begin, end, part) over [0, n) split among the job's threads.
+template <typename Work>
+void ParallelFor(const Job& job, uint64_t n, Work work) {
+    if (job.threads <= 1 || n < 4096) {
+        work(0, n, 0);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const uint64_t step = (n + static_cast<uint64_t>(job.threads) - 1) / static_cast<uint64_t>(job.threads);
+    for (int t = 0; t < job.threads; ++t) {
+        const uint64_t begin = std::min(n, step * static_cast<uint64_t>(t));
+        const uint64_t end = std::min(n, begin + step);
+        pool.emplace_back([&work, begin, end, t]() { work(begin, end, t); });
+    }
+    for (std::thread& t : pool) t.join();
+}
 bool TestBit(const std::vector<uint64_t>& bits, uint64_t i) { return bits[i >> 6] >> (i & 63) & 1; }
 
 int KingSlot(int colour) { return colour; }
 
 // First look at every position: legality, mates and stalemates, conversions.
-void Initialise(Job& job, std::vector<uint64_t> settled[2], int& maxSeed) {
+void InitialiseRange(Job& job, int s, uint64_t begin, uint64_t end, std::vector<uint64_t>& settled, int& maxSeed) {
     GenMove moves[128];
-    for (int s = 0; s < 2; ++s) {
-        for (uint64_t index = 0; index < job.entries; ++index) {
+    {
+        for (uint64_t index = begin; index < end; ++index) {
             Pos p;
             PosOfIndex(job, index, p);
             const unsigned all = (1u << p.n) - 1;
@@ -366,13 +390,13 @@ void Initialise(Job& job, std::vector<uint64_t> settled[2], int& maxSeed) {
                 if (Attacked(c, c.sq[KingSlot(s)], 1 - s, alive)) continue;
                 anyLegal = true;
                 if (m.captured >= 0 || m.promotion) {
-                    const Outcome o = Negated(ProbeDone(c, alive, 1 - s));
+                    const Outcome o = Negated(ProbeDone(job, c, alive, 1 - s));
                     conv = convAny ? BetterFor(conv, o) : o;
                     convAny = true;
                     if (o.kind == Won && (winSeed == 0 || o.dist < winSeed)) winSeed = o.dist;
                     if (o.kind == Lost && o.dist > lossSeed) lossSeed = o.dist;
                 } else if (m.doublePush) {
-                    const Outcome e = EnPassantAnswer(c, s, p.sq[m.man] + (s == 0 ? 8 : -8));
+                    const Outcome e = EnPassantAnswer(job, c, s, p.sq[m.man] + (s == 0 ? 8 : -8));
                     if (e.dist >= 0) {
                         const Outcome mine = Negated(e);
                         if (mine.kind == Won && (winSeed == 0 || mine.dist < winSeed)) winSeed = mine.dist;
@@ -383,7 +407,7 @@ void Initialise(Job& job, std::vector<uint64_t> settled[2], int& maxSeed) {
             if (!anyLegal) {
                 const bool inCheck = Attacked(p, p.sq[KingSlot(s)], 1 - s, all);
                 job.work[s][index] = inCheck ? CodeOf(0) : Drawn;
-                if (inCheck) SetBit(settled[s], index);
+                if (inCheck) SetBit(settled, index);
                 continue;
             }
             if (convAny) {
@@ -428,7 +452,7 @@ uint8_t Evaluate(const Job& job, int s, uint64_t index, int L) {
         if (Attacked(c, c.sq[KingSlot(s)], 1 - s, all)) continue;
         Outcome child = FromCode(job.work[1 - s][TbIndexOfMen(job.men, c.sq)]);
         if (m.doublePush) {
-            Outcome e = EnPassantAnswer(c, s, p.sq[m.man] + (s == 0 ? 8 : -8));
+            Outcome e = EnPassantAnswer(job, c, s, p.sq[m.man] + (s == 0 ? 8 : -8));
             if (e.dist >= 0) {
                 if (e.dist > L - 1) e = {Unknown, 0};
                 child = BetterFor(child, e);
@@ -515,13 +539,21 @@ void Generate(Job& job) {
         job.nextMark[s].assign(words, 0);
         settled[s].assign(words, 0);
     }
-    int maxSeed = 0;
-    Initialise(job, settled, maxSeed);
+    const size_t parts = static_cast<size_t>(std::max(1, job.threads));
+    std::vector<int> partSeed(parts, 0);
     for (int s = 0; s < 2; ++s)
-        for (uint64_t i = 0; i < job.entries; ++i)
-            if (TestBit(settled[s], i)) MarkPredecessors(job, s, i);
+        ParallelFor(job, job.entries, [&](uint64_t begin, uint64_t end, int part) {
+            InitialiseRange(job, s, begin, end, settled[s], partSeed[static_cast<size_t>(part)]);
+        });
+    const int maxSeed = *std::max_element(partSeed.begin(), partSeed.end());
+    for (int s = 0; s < 2; ++s)
+        ParallelFor(job, job.entries, [&](uint64_t begin, uint64_t end, int) {
+            for (uint64_t i = begin; i < end; ++i)
+                if (TestBit(settled[s], i)) MarkPredecessors(job, s, i);
+        });
 
-    std::vector<std::pair<uint64_t, uint8_t>> found[2];
+    using Found = std::vector<std::pair<uint64_t, uint8_t>>;
+    std::vector<Found> found[2] = {std::vector<Found>(parts), std::vector<Found>(parts)};
     bool progress = true;
     for (int L = 1; progress || L <= maxSeed; ++L) {
         for (int s = 0; s < 2; ++s) {
@@ -529,30 +561,36 @@ void Generate(Job& job) {
             std::fill(job.nextMark[s].begin(), job.nextMark[s].end(), 0);
         }
         progress = false;
-        for (int s = 0; s < 2; ++s) {
-            found[s].clear();
-            const std::vector<uint8_t>& work = job.work[s];
-            for (uint64_t i = 0; i < job.entries; ++i) {
-                if (work[i] != Unsettled) continue;
-                if (!TestBit(job.mark[s], i) && job.winSeed[s][i] != L && job.lossSeed[s][i] != L) continue;
-                const uint8_t v = Evaluate(job, s, i, L);
-                if (v != Unsettled) found[s].push_back({i, v});
-            }
-        }
         for (int s = 0; s < 2; ++s)
-            for (const auto& f : found[s]) {
-                progress = true;
-                if (L > MaxLevel) {
-                    job.work[s][f.first] = Illegal;  // beyond the byte: stored as broken
-                    ++job.beyond;
-                    continue;
+            ParallelFor(job, job.entries, [&](uint64_t begin, uint64_t end, int part) {
+                Found& mine = found[s][static_cast<size_t>(part)];
+                mine.clear();
+                const std::vector<uint8_t>& work = job.work[s];
+                for (uint64_t i = begin; i < end; ++i) {
+                    if (work[i] != Unsettled) continue;
+                    if (!TestBit(job.mark[s], i) && job.winSeed[s][i] != L && job.lossSeed[s][i] != L) continue;
+                    const uint8_t v = Evaluate(job, s, i, L);
+                    if (v != Unsettled) mine.push_back({i, v});
                 }
-                job.work[s][f.first] = f.second;
-                job.longest[s] = std::max(job.longest[s], L);
-            }
+            });
+        for (int s = 0; s < 2; ++s)
+            for (const Found& part : found[s])
+                for (const auto& f : part) {
+                    progress = true;
+                    if (L > MaxLevel) {
+                        job.work[s][f.first] = Illegal;  // beyond the byte: stored as broken
+                        ++job.beyond;
+                        continue;
+                    }
+                    job.work[s][f.first] = f.second;
+                    job.longest[s] = std::max(job.longest[s], L);
+                }
         if (L > MaxLevel) continue;  // what lies beyond is not followed further
         for (int s = 0; s < 2; ++s)
-            for (const auto& f : found[s]) MarkPredecessors(job, s, f.first);
+            for (const Found& part : found[s])
+                ParallelFor(job, part.size(), [&](uint64_t begin, uint64_t end, int) {
+                    for (uint64_t k = begin; k < end; ++k) MarkPredecessors(job, s, part[k].first);
+                });
     }
 }
 
@@ -565,7 +603,7 @@ std::string NameOf(const TbMaterial& m) {
 
 TbMaterial Canonical(TbMaterial m) { return TbStoredAsIs(m) ? m : TbColoursExchanged(m); }
 
-// The tables one capture or promotion away.
+// The tables one move away: a capture, a promotion, or both at once.
 std::vector<TbMaterial> Conversions(const TbMaterial& m) {
     std::vector<TbMaterial> out;
     auto add = [&](TbMaterial x) {
@@ -587,6 +625,13 @@ std::vector<TbMaterial> Conversions(const TbMaterial& m) {
                     y.count[s][0] -= 1;
                     y.count[s][u] += 1;
                     add(y);
+                    // A promotion that captures: a knight, bishop, rook or queen of the other side.
+                    for (int v = 1; v < 5; ++v) {
+                        if (m.count[1 - s][v] == 0) continue;
+                        TbMaterial z = y;
+                        z.count[1 - s][v] -= 1;
+                        add(z);
+                    }
                 }
         }
     return out;
@@ -724,6 +769,9 @@ int main(int argc, char** argv) {
             const auto began = std::chrono::steady_clock::now();
             Job job;
             job.material = todo[pick];
+            for (const TbMaterial& c : Conversions(job.material)) job.conversions.push_back(FindDone(NameOf(c).c_str()));
+            // A 5-man table is worth the threads of its own; the smaller ones run side by side.
+            job.threads = TbEntryCount(job.material) > 20000000 ? opt.threads : 1;
             Generate(job);
             Done* done = new Done;
             done->material = job.material;
