@@ -546,6 +546,14 @@ void Generate(Job& job) {
             InitialiseRange(job, s, begin, end, settled[s], partSeed[static_cast<size_t>(part)]);
         });
     const int maxSeed = *std::max_element(partSeed.begin(), partSeed.end());
+    // A 5-man table takes minutes: say how far it has come.
+    const bool report = job.entries > 20000000;
+    char name[16];
+    TbMaterialName(job.material, name);
+    if (report) {
+        std::printf("       %s: every position examined, now by distance\n", name);
+        std::fflush(stdout);
+    }
     for (int s = 0; s < 2; ++s)
         ParallelFor(job, job.entries, [&](uint64_t begin, uint64_t end, int) {
             for (uint64_t i = begin; i < end; ++i)
@@ -585,6 +593,10 @@ void Generate(Job& job) {
                     job.work[s][f.first] = f.second;
                     job.longest[s] = std::max(job.longest[s], L);
                 }
+        if (report && L % 10 == 0) {
+            std::printf("       %s: distances up to %d plies settled\n", name, L);
+            std::fflush(stdout);
+        }
         if (L > MaxLevel) continue;  // what lies beyond is not followed further
         for (int s = 0; s < 2; ++s)
             for (const Found& part : found[s])

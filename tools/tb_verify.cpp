@@ -6,10 +6,11 @@
 // move, en-passant answers after a double push included), and a position the
 // side to move cannot be in (the other king in check) must have no value.
 //
-//   tb_verify --tb DIR [--jobs N] [TABLE ...]
+//   tb_verify --tb DIR [--jobs N] [--every K] [TABLE ...]
 //
 // Without TABLE names every table found in DIR is checked. Each job is a
-// process of its own (the engine has one global board).
+// process of its own (the engine has one global board). --every K checks
+// every K-th entry only (a sample of a 5-man table in minutes, not hours).
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,7 +129,7 @@ struct Tally {
     uint64_t positions = 0, mismatches = 0, unanswered = 0;
 };
 
-void CheckTable(const TbMaterial& m, Tally& tally) {
+void CheckTable(const TbMaterial& m, uint64_t every, Tally& tally) {
     TbMen men;
     TbMenOfMaterial(m, men);
     const uint64_t entries = TbEntryCount(m);
@@ -136,7 +137,7 @@ void CheckTable(const TbMaterial& m, Tally& tally) {
     TbMaterialName(m, name);
     int reported = 0;
     for (int side = 0; side < 2; ++side)
-        for (uint64_t index = 0; index < entries; ++index) {
+        for (uint64_t index = 0; index < entries; index += every) {
             int sq[TbMaxMen];
             TbSquaresOfIndex(m, index, sq);
             bool clash = false;
@@ -203,6 +204,7 @@ std::vector<std::string> TablesIn(const std::string& folder) {
 int main(int argc, char** argv) {
     std::string folder;
     int jobs = 1;
+    uint64_t every = 1;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -210,10 +212,12 @@ int main(int argc, char** argv) {
             folder = argv[++i];
         else if (a == "--jobs" && i + 1 < argc)
             jobs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--every" && i + 1 < argc)
+            every = static_cast<uint64_t>(std::max(1, std::atoi(argv[++i])));
         else if (!a.empty() && a[0] != '-')
             names.push_back(a);
         else {
-            std::fprintf(stderr, "usage: tb_verify --tb DIR [--jobs N] [TABLE ...]\n");
+            std::fprintf(stderr, "usage: tb_verify --tb DIR [--jobs N] [--every K] [TABLE ...]\n");
             return 2;
         }
     }
@@ -251,7 +255,7 @@ int main(int argc, char** argv) {
             }
             Tally tally;
             const auto began = std::chrono::steady_clock::now();
-            CheckTable(m, tally);
+            CheckTable(m, every, tally);
             std::printf("%-6s %10llu legal positions, %llu disagree with their successors, %llu with "
                         "unanswered successors (%.1f s)\n",
                         names[k].c_str(), static_cast<unsigned long long>(tally.positions),
