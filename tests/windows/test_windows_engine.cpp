@@ -1,9 +1,11 @@
-// The Windows build (tarnsel.exe) under Wine, driven over the anonymous pipes
-// that the launcher makes with CreatePipe, as WinBoard and Arena drive it.
-// These tests prove the Windows side of the platform layer: the pipe poll
-// (a search runs to its time limit when nothing comes and stops when
-// something does), the blocking reads, the clock, and the text and binary
-// files; the chess itself is the Linux build's tests' business.
+// The Windows build (tarnsel.exe and the tools) under Wine. The engine is
+// driven over the anonymous pipes that the launcher makes with CreatePipe, as
+// WinBoard and Arena drive it, and once at a console. These tests prove the
+// Windows side of the platform layer: the pipe and console polls (a search
+// runs to its time limit when nothing comes and stops when something does),
+// the blocking reads, the clock, the text and binary files of settings, books
+// and tables; the chess itself is the Linux build's tests' business, so the
+// Windows answers are compared with the Linux build's.
 //
 // The build names the Windows build's folder (TARNSEL_WINDOWS_DIR), the
 // launcher, Wine and mingw's objdump, and a Wine prefix of its own
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,12 +46,7 @@ long NumberAfter(const std::vector<std::string>& lines, const std::string& prefi
     return -1;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadFile(const std::string& path) { return TablebaseFixture::ReadFile(path); }
 
 std::string WithoutCarriageReturns(std::string text) {
     std::string out;
