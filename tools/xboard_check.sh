@@ -58,7 +58,11 @@ display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
-sleep 1
+# Up when its socket is there (a busy machine may take more than a second).
+for _ in $(seq 50); do
+    [ -S "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.2
+done
 
 # MINUTES may be xboard's minutes:seconds ("0:06") for short games, taken without a picture.
 if [[ "$minutes" == *:* ]]; then
