@@ -113,6 +113,39 @@ def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path):
     save(cache, cache_path)
 
 
+def search_moves(pairs, depth, jobs, stockfish, alone, path):
+    """Fills alone["FEN MOVE"] with the score of the move searched alone at the depth."""
+    q = queue.Queue()
+    for p in pairs:
+        if "%s %s" % p not in alone:
+            q.put(p)
+    lock = threading.Lock()
+    total, done = q.qsize(), [0]
+
+    def work():
+        sf = Stockfish(stockfish)
+        while True:
+            try:
+                fen, m = q.get_nowait()
+            except queue.Empty:
+                break
+            score, _, _ = sf.search(fen, depth, m)
+            with lock:
+                alone[fen + " " + m] = score
+                done[0] += 1
+                if done[0] % 200 == 0 or done[0] == total:
+                    print("%d of %d single-move searches" % (done[0], total), file=sys.stderr)
+                    save(alone, path)
+        sf.close()
+
+    threads = [threading.Thread(target=work) for _ in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    save(alone, path)
+
+
 def save(cache, path):
     tmp = path + ".tmp"
     with open(tmp, "w") as f:
@@ -151,6 +184,8 @@ def main():
                     help="the vetting script's cache: its searches at --depth serve here too")
     ap.add_argument("--bad-out", default=None,
                     help="file to add the bad moves to, each as the line of moves ending with it (for vet_book.py --drop)")
+    ap.add_argument("--searchmoves-plies", type=int, default=0,
+                    help="also search each book move of the first N plies alone and compare")
     ap.add_argument("--no-soundness", action="store_true", help="only count positions and first moves")
     a = ap.parse_args()
 
@@ -219,6 +254,24 @@ def main():
     print("book moves more than %d centipawns worse than the best at depth %d: %d" % (a.margin, a.depth, len(bad)))
     for loss, s, m, share in sorted(bad, reverse=True):
         print("  %4d  %s | %s (%.1f%%)" % (loss, " ".join(s), m, share))
+    # A second measure for the first plies: the move searched alone ("go depth D
+    # searchmoves MOVE") against the whole position, both at depth D.
+    if a.searchmoves_plies > 0:
+        early = [(fen, m, s, share) for fen, m, s, share in edges
+                 if len(s) < a.searchmoves_plies and cache["%d %s" % (a.depth, fen)][1][:1] != [m]]
+        alone = {}
+        path = a.cache + ".searchmoves"
+        if os.path.exists(path):
+            with open(path) as f:
+                alone = json.load(f)
+        search_moves(sorted(set((fen, m) for fen, m, _, _ in early)), a.depth, a.jobs, a.stockfish, alone, path)
+        losses = sorted(((value(fen) - alone[fen + " " + m], s, m, share) for fen, m, s, share in early), reverse=True)
+        over = [x for x in losses if x[0] > a.margin]
+        print("searched alone, book moves of the first %d plies that are not the best: %d; largest loss %d; "
+              "more than %d centipawns: %d" % (a.searchmoves_plies, len(early), losses[0][0] if losses else 0,
+                                               a.margin, len(over)))
+        for loss, s, m, share in over:
+            print("  %4d  %s | %s (%.1f%%)" % (loss, " ".join(s), m, share))
     if a.bad_out:
         with open(a.bad_out, "a") as f:
             for loss, s, m, share in sorted(bad, reverse=True):
