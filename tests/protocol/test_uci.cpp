@@ -244,7 +244,9 @@ TEST(Uci, HashTooLargeForTheMachineKeepsTheOldTables) {
     uci.Send("isready");
     const std::vector<std::string> lines = uci.WaitFor("readyok");
     ASSERT_LE(lines.size(), 2u);
-    if (lines.size() == 2) EXPECT_EQ(lines[0], "info string not enough memory for Hash; the old tables stay: 65536");
+    if (lines.size() == 2) {
+        EXPECT_EQ(lines[0], "info string not enough memory for Hash; the old tables stay: 65536");
+    }
     uci.Send("position startpos");
     const std::vector<std::string> infos = InfoLines(uci.Search("go depth 5"));
     ASSERT_FALSE(infos.empty());
