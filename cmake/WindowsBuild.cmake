@@ -2,8 +2,9 @@
 #
 # When mingw-w64 and Wine are installed, the Linux build cross-builds the
 # same sources into <build>/windows (tarnsel.exe, the tools, and the pipe
-# launcher that the tests put between Wine's Linux pipes and tarnsel.exe), and
-# CTest runs the Windows tests in a Wine prefix of the build's own.
+# launcher that the tests put between Wine's Linux pipes and tarnsel.exe),
+# assembles <build>/Tarnsel-windows for Windows users, and CTest runs the
+# Windows tests in a Wine prefix of the build's own.
 if(WIN32)
   add_executable(pipe_launcher ${CMAKE_SOURCE_DIR}/tools/windows/pipe_launcher.cpp)
   return()
@@ -34,16 +35,30 @@ ExternalProject_Add(windows_build
   BUILD_ALWAYS TRUE
   INSTALL_COMMAND "")
 
+# A folder to copy to a Windows machine as it is (say to C:\Tarnsel): the
+# engine and its tools, the shipped books, and settings whose TbPath names the
+# egtb folder beside them, for plain tables (tb_generate.exe --plain --out egtb).
+set(TARNSEL_WINDOWS_FOLDER ${CMAKE_BINARY_DIR}/Tarnsel-windows)
+set(TARNSEL_TABLE_FOLDER egtb)
+configure_file(${CMAKE_SOURCE_DIR}/dist/Tarnsel.ini.in ${TARNSEL_WINDOWS_FOLDER}/Tarnsel.ini @ONLY)
+add_custom_target(windows_folder ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TARNSEL_WINDOWS_FOLDER}/egtb
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${TARNSEL_WINDOWS_DIR}/tarnsel.exe ${TARNSEL_WINDOWS_DIR}/book_builder.exe ${TARNSEL_WINDOWS_DIR}/tb_generate.exe
+          ${TARNSEL_RUN_DIR}/Tarnsel.book ${TARNSEL_RUN_DIR}/TSstyle.book ${TARNSEL_WINDOWS_FOLDER})
+add_dependencies(windows_folder windows_build books)
+
 set(TARNSEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 add_executable(test_windows_engine ${CMAKE_SOURCE_DIR}/tests/windows/test_windows_engine.cpp)
 target_link_libraries(test_windows_engine PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(test_windows_engine PRIVATE
   TARNSEL_WINDOWS_DIR="${TARNSEL_WINDOWS_DIR}"
+  TARNSEL_WINDOWS_FOLDER="${TARNSEL_WINDOWS_FOLDER}"
   TARNSEL_MINGW_OBJDUMP="${TARNSEL_MINGW_OBJDUMP}"
   TARNSEL_WINDOWS_LAUNCHER="${TARNSEL_WINDOWS_DIR}/pipe_launcher.exe"
   TARNSEL_WINE="${TARNSEL_WINE}"
   TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
-add_dependencies(test_windows_engine tarnsel tb_generate books windows_build)
+add_dependencies(test_windows_engine tarnsel tb_generate books windows_build windows_folder)
 gtest_discover_tests(test_windows_engine DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
 

@@ -456,6 +456,34 @@ TEST(WindowsEngine, ConsoleSearchesStopAtAKeyPress) {
     EXPECT_LT(elapsed, 1000);
 }
 
+// The folder made for Windows users starts up from its own files: its
+// settings (no "not found" line for a GUI to take as a failed start) and its
+// books, then plays.
+TEST(WindowsEngine, FolderForWindowsUsersStartsWithItsBooks) {
+    const std::string folder = TARNSEL_WINDOWS_FOLDER;
+    std::vector<EngineProcess::File> files;
+    for (const char* name : {"Tarnsel.ini", "Tarnsel.book", "TSstyle.book"})
+        files.push_back({name, ReadFile(folder + "/" + name)});
+    std::vector<std::string> command = WindowsEngine();
+    command.back() = folder + "/tarnsel.exe";
+    EngineProcess engine(files, command, true);
+    bool found = false;
+    const std::vector<std::string> lines = engine.WaitForLine("feature done=1", 20000, &found);
+    ASSERT_TRUE(found);
+    int books = 0;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        if (StartsWith(line, "found ") && line != "found 0 positions in opening book") ++books;
+    }
+    EXPECT_EQ(books, 2);
+    engine.Send("go");
+    engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, 20000, &found);
+    EXPECT_TRUE(found);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
 // A short refereed game against Sjeng through the match tool, the Windows
 // engine behind the launcher: clocks, moves and the game's end over pipes.
 TEST(WindowsEngine, ShortGameAgainstSjeng) {
