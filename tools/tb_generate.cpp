@@ -39,6 +39,8 @@ int KingTargets[64][9];    // ends with -1
 int KnightTargets[64][9];
 int Rays[64][8][8];        // per direction, the squares in order, ending with -1
 int DirectionOf[64][64];   // the ray direction from one square to another, -1 if none
+uint64_t KingMask[64], KnightMask[64], PawnMask[2][64];  // squares each attacks
+uint64_t Between[64][64];  // the squares strictly between two squares on a ray
 // Directions 0..3 move like a rook, 4..7 like a bishop.
 const int DirFile[8] = {0, 0, 1, -1, 1, 1, -1, -1};
 const int DirRank[8] = {1, -1, 0, 0, 1, -1, 1, -1};
@@ -61,13 +63,24 @@ void BuildGeometry() {
         for (int t = 0; t < 64; ++t) DirectionOf[s][t] = -1;
         for (int d = 0; d < 8; ++d) {
             int len = 0;
+            uint64_t passed = 0;
             for (int ff = f + DirFile[d], rr = r + DirRank[d]; ff >= 0 && ff < 8 && rr >= 0 && rr < 8;
                  ff += DirFile[d], rr += DirRank[d]) {
                 Rays[s][d][len++] = ff + 8 * rr;
                 DirectionOf[s][ff + 8 * rr] = d;
+                Between[s][ff + 8 * rr] = passed;
+                passed |= 1ull << (ff + 8 * rr);
             }
             Rays[s][d][len] = -1;
         }
+        KingMask[s] = KnightMask[s] = 0;
+        for (const int* t = KingTargets[s]; *t >= 0; ++t) KingMask[s] |= 1ull << *t;
+        for (const int* t = KnightTargets[s]; *t >= 0; ++t) KnightMask[s] |= 1ull << *t;
+        PawnMask[0][s] = PawnMask[1][s] = 0;
+        if (r < 7 && f > 0) PawnMask[0][s] |= 1ull << (s + 7);
+        if (r < 7 && f < 7) PawnMask[0][s] |= 1ull << (s + 9);
+        if (r > 0 && f > 0) PawnMask[1][s] |= 1ull << (s - 9);
+        if (r > 0 && f < 7) PawnMask[1][s] |= 1ull << (s - 7);
     }
 }
 
@@ -118,39 +131,41 @@ struct Pos {
     int type[TbMaxMen];
     int sq[TbMaxMen];
     int8_t at[64];  // man on the square, -1 for none
+    uint64_t occupied;
 };
 
 bool Place(Pos& p) {
     std::memset(p.at, -1, sizeof(p.at));
+    p.occupied = 0;
     for (int i = 0; i < p.n; ++i) {
         if (p.at[p.sq[i]] >= 0) return false;
         p.at[p.sq[i]] = static_cast<int8_t>(i);
+        p.occupied |= 1ull << p.sq[i];
     }
     return true;
 }
 
+// Man i goes to square to (a man standing there is captured: the caller
+// drops it from the living men).
+void MoveMan(Pos& p, int i, int to) {
+    p.at[p.sq[i]] = -1;
+    p.occupied &= ~(1ull << p.sq[i]);
+    p.sq[i] = to;
+    p.at[to] = static_cast<int8_t>(i);
+    p.occupied |= 1ull << to;
+}
+
 bool Attacks(const Pos& p, int i, int target) {
     const int s = p.sq[i];
+    const uint64_t t = 1ull << target;
     switch (p.type[i]) {
-        case Pawn: {
-            const int f = s & 7;
-            const int ahead = p.colour[i] == 0 ? 8 : -8;
-            return (f > 0 && target == s + ahead - 1) || (f < 7 && target == s + ahead + 1);
-        }
-        case Knight:
-            for (const int* t = KnightTargets[s]; *t >= 0; ++t)
-                if (*t == target) return true;
-            return false;
-        case King:
-            for (const int* t = KingTargets[s]; *t >= 0; ++t)
-                if (*t == target) return true;
-            return false;
+        case Pawn: return (PawnMask[p.colour[i]][s] & t) != 0;
+        case Knight: return (KnightMask[s] & t) != 0;
+        case King: return (KingMask[s] & t) != 0;
         default: {
             const int d = DirectionOf[s][target];
             if (d < 0 || (p.type[i] == Rook && d >= 4) || (p.type[i] == Bishop && d < 4)) return false;
-            for (const int* t = Rays[s][d]; *t != target; ++t)
-                if (p.at[*t] >= 0) return false;
-            return true;
+            return (Between[s][target] & p.occupied) == 0;
         }
     }
 }
@@ -324,10 +339,9 @@ Outcome EnPassantAnswer(const Job& job, const Pos& child, int pusher, int passed
         if (child.colour[i] != capturer || child.type[i] != Pawn) continue;
         if (child.sq[i] >> 3 != landing >> 3 || std::abs((child.sq[i] & 7) - (landing & 7)) != 1) continue;
         Pos after = child;
-        after.at[child.sq[i]] = -1;
         after.at[landing] = -1;
-        after.sq[i] = passed;
-        after.at[passed] = static_cast<int8_t>(i);
+        after.occupied &= ~(1ull << landing);
+        MoveMan(after, i, passed);
         const unsigned alive = all & ~(1u << victim);
         if (Attacked(after, after.sq[capturer], pusher, alive)) continue;
         const Outcome o = Negated(ProbeDone(job, after, alive, pusher));
@@ -382,10 +396,8 @@ void InitialiseRange(Job& job, int s, uint64_t begin, uint64_t end, std::vector<
                 const GenMove& m = moves[k];
                 Pos c = p;
                 unsigned alive = all;
-                c.at[p.sq[m.man]] = -1;
                 if (m.captured >= 0) alive &= ~(1u << m.captured);
-                c.sq[m.man] = m.to;
-                c.at[m.to] = static_cast<int8_t>(m.man);
+                MoveMan(c, m.man, m.to);
                 if (m.promotion) c.type[m.man] = m.promotion;
                 if (Attacked(c, c.sq[KingSlot(s)], 1 - s, alive)) continue;
                 anyLegal = true;
@@ -446,9 +458,7 @@ uint8_t Evaluate(const Job& job, int s, uint64_t index, int L) {
         const GenMove& m = moves[k];
         if (m.captured >= 0 || m.promotion) continue;
         Pos c = p;
-        c.at[p.sq[m.man]] = -1;
-        c.sq[m.man] = m.to;
-        c.at[m.to] = static_cast<int8_t>(m.man);
+        MoveMan(c, m.man, m.to);
         if (Attacked(c, c.sq[KingSlot(s)], 1 - s, all)) continue;
         Outcome child = FromCode(job.work[1 - s][TbIndexOfMen(job.men, c.sq)]);
         if (m.doublePush) {
@@ -479,9 +489,7 @@ void MarkPredecessors(Job& job, int s, uint64_t index) {
     const unsigned all = (1u << p.n) - 1;
     auto mark = [&](int man, int from) {
         Pos q = p;
-        q.at[p.sq[man]] = -1;
-        q.sq[man] = from;
-        q.at[from] = static_cast<int8_t>(man);
+        MoveMan(q, man, from);
         // The mover is to move before: the other king must not be in check.
         if (Attacked(q, q.sq[KingSlot(s)], mover, all)) return;
         const uint64_t pred = TbIndexOfMen(job.men, q.sq);
