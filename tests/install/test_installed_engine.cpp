@@ -169,6 +169,36 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(first.WaitExit(5000), 0);
 }
 
+// A working folder where the copy cannot be written (here "Tarnsel.ini" is a
+// link into a folder that does not exist): the installed settings are read
+// where they are, and still no "not found" line.
+TEST_F(Installed, SettingsReadInPlaceWhenTheCopyCannotBeWritten) {
+    char name[] = "/tmp/tarnsel_nocopy_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    ASSERT_EQ(symlink((folder + "/missing/Tarnsel.ini").c_str(), (folder + "/Tarnsel.ini").c_str()), 0);
+    {
+        EngineProcess engine({}, {"sh", "-c", "cd '" + folder + "' && exec '" + prefix + "/bin/tarnsel'"}, false);
+        bool found = false;
+        const std::vector<std::string> lines = engine.WaitForLine("feature done=1", 10000, &found);
+        ASSERT_TRUE(found);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+            EXPECT_EQ(line.rfind("Tarnsel.ini: default settings copied", 0), std::string::npos) << line;
+        }
+        // The installed settings were in force: the result line has no book-learning warning.
+        engine.Send("result 1-0 {done}");
+        engine.Send("display");
+        const std::vector<std::string> after = engine.ReadLines(8, 5000);
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front().find("book learning"), std::string::npos) << after.front();
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(5000), 0);
+    }
+    std::string ignored;
+    RunShell("rm -rf '" + folder + "'", ignored);
+}
+
 // Registered in the real xboard with a fresh, empty working folder, the
 // installed engine starts (no "not found" line for xboard to take as a failed
 // start) and plays a game out against Sjeng. Under Xvfb; skipped when xboard,

@@ -147,6 +147,21 @@ TEST(WindowsEngine, UninterruptedSearchRunsToItsTimeLimit) {
     EXPECT_EQ(engine.WaitExit(10000), 0);
 }
 
+// Without the launcher, standard input is a pipe from Linux, on which Wine's
+// PeekNamedPipe fails: a failing peek counts as input, so the search stops at
+// its first poll and the engine moves at once.
+TEST(WindowsEngine, FailingPipePeekCountsAsInput) {
+    std::vector<std::string> direct = WindowsEngine();
+    direct.erase(direct.end() - 2);  // the launcher
+    EngineProcess engine({}, direct, true);
+    ASSERT_TRUE(engine.WaitReady(20000));
+    const std::vector<std::string> lines = SearchWithClock(engine, 100000, false);
+    EXPECT_EQ(NumberAfter(lines, "time1 = "), 1507);
+    EXPECT_LT(NumberAfter(lines, "Time elapsed: "), 100);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
 // Input during the engine's own search stops it well before its target time,
 // and the command loop then reads that input.
 TEST(WindowsEngine, SearchStoppedByInput) {
