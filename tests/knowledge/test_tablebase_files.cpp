@@ -230,6 +230,17 @@ TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
     EXPECT_EQ(ProbeTablebase(0, 0), NoTablebaseResult);
 }
 
+TEST_F(TablebaseProbe, NoTablesMeansNoProbeLimitButBareKingsStillDraw) {
+    TablebaseFixture empty;
+    std::snprintf(TbPath, TbPathSize, "%s", empty.folder().c_str());
+    InitTablebases();
+    EXPECT_EQ(tablebasePieceLimit, -2);
+    ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
+    EXPECT_EQ(ProbeTablebase(0, 0), NoTablebaseResult);
+    ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/8 b - -"));
+    EXPECT_EQ(ProbeTablebase(3, 1), 0);
+}
+
 TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
     struct Case {
         double megabytes;
