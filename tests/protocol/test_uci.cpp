@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -461,6 +462,65 @@ TEST(Uci, NalimovPathAndCacheRegisterTheTablesAgain) {
     uci.Send("setoption name NalimovPath value /nonexistent/folder");
     EXPECT_EQ(uci.Quiet(500), std::vector<std::string>{});
     EXPECT_EQ(uci.Quit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A real UCI client: Debian's polyglot adapter, spoken to in xboard as an
+// interface would, drives Tarnsel in UCI. Two moves with pondering on; the
+// adapter's log shows what it sent and read, and must hold no complaint and
+// no line of ours that is not UCI.
+TEST(UciPolyglot, TwoMovesWithPonderingThroughTheAdapter) {
+    const std::string polyglot = "/usr/games/polyglot";
+    struct stat info;
+    if (stat(polyglot.c_str(), &info) != 0) GTEST_SKIP() << "polyglot is not installed";
+    const std::string ini = "[PolyGlot]\nEngineCommand = " + EngineProcess::DefaultEnginePath() +
+                            "\nEngineDir = .\nLog = true\nLogFile = polyglot.log\n[Engine]\nHash = 16\n";
+    EngineProcess adapter(
+        std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"}, {"pg.ini", ini}},
+        std::vector<std::string>{polyglot, "pg.ini"}, false);
+    ASSERT_TRUE(adapter.started());
+    adapter.Send("xboard");
+    adapter.Send("protover 2");
+    bool found = false;
+    adapter.WaitForLine("feature done=1", Timeout, &found);
+    ASSERT_TRUE(found);
+    adapter.Send("new");
+    adapter.Send("hard");
+    adapter.Send("level 0 1 0");
+    for (const char* move : {"e2e4", "d2d4"}) {
+        adapter.Send("time 6000");
+        adapter.Send("otim 6000");
+        adapter.Send(move);
+        const std::vector<std::string> lines =
+            adapter.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, Timeout, &found);
+        ASSERT_TRUE(found) << move;
+        const std::string reply = lines.back().substr(5);
+        EXPECT_TRUE(FullMatch(reply, MoveForm)) << reply;
+    }
+    adapter.Send("quit");
+    EXPECT_EQ(adapter.WaitExit(Timeout), 0);
+
+    std::ifstream in(adapter.workDir() + "/polyglot.log");
+    std::string line;
+    bool afterUci = false;
+    int ponderSearches = 0;
+    while (std::getline(in, line)) {
+        const size_t from = line.find("Engine->Adapter: ");
+        if (from != std::string::npos) {
+            const std::string text = line.substr(from + 17);
+            if (StartsWith(text, "id name ")) afterUci = true;
+            if (afterUci && text != "EOF")
+                EXPECT_TRUE(FullMatch(text, "(id|option|uciok|readyok|bestmove|info)( .*)?")) << text;
+        }
+        if (line.find("Adapter->Engine: go ") != std::string::npos && line.find(" ponder") != std::string::npos)
+            ++ponderSearches;
+        EXPECT_FALSE(FullMatch(line, ".*POLYGLOT.*([Ee]rror|[Ii]llegal|[Uu]nknown|[Uu]nexpected).*")) << line;
+    }
+    EXPECT_TRUE(afterUci) << "no UCI handshake in the adapter's log";
+    EXPECT_GE(ponderSearches, 1);
 }
 
 }  // namespace
