@@ -4,20 +4,28 @@
 
 namespace {
 
-const char* const InstalledDataFolder = "../share/tarnsel/";
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }  // either kind on Windows
+
+// The last separator in path[0..end), or -1.
+int LastSeparator(const char* path, int end) {
+    for (int i = end - 1; i >= 0; --i)
+        if (IsSeparator(path[i])) return i;
+    return -1;
+}
 
 }  // namespace
 
 bool InstalledDataFile(const char* name, char* path, int size) {
     if (!ExecutablePath(path, size)) return false;
-    // Keep the program's folder with its separator (either kind on Windows).
-    char* folderEnd = std::strrchr(path, '/');
-    char* backslash = std::strrchr(path, '\\');
-    if (backslash != nullptr && (folderEnd == nullptr || backslash > folderEnd)) folderEnd = backslash;
-    if (folderEnd == nullptr) return false;
-    const size_t kept = static_cast<size_t>(folderEnd + 1 - path);
-    if (kept + std::strlen(InstalledDataFolder) + std::strlen(name) + 1 > static_cast<size_t>(size)) return false;
-    std::strcpy(path + kept, InstalledDataFolder);
+    // The program's path is resolved, so the folder above its own is the
+    // prefix: /usr/bin/tarnsel gives /usr/share/tarnsel/.
+    const int programFolder = LastSeparator(path, static_cast<int>(std::strlen(path)));
+    if (programFolder < 0) return false;
+    const int prefix = LastSeparator(path, programFolder);
+    const char* const below = prefix >= 0 ? "share/tarnsel/" : "../share/tarnsel/";
+    const size_t kept = static_cast<size_t>(prefix >= 0 ? prefix + 1 : programFolder + 1);
+    if (kept + std::strlen(below) + std::strlen(name) + 1 > static_cast<size_t>(size)) return false;
+    std::strcpy(path + kept, below);
     std::strcat(path, name);
     return true;
 }

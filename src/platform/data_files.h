@@ -7,7 +7,8 @@
 
 #include <cstdio>
 
-// The path of name in the installed data folder, in path (size bytes).
+// The path of name in the installed data folder (share/tarnsel/ beside the
+// program's folder), in path (size bytes).
 // False when the program's own location is unknown or the path does not fit.
 bool InstalledDataFile(const char* name, char* path, int size);
 

@@ -141,7 +141,7 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     ASSERT_TRUE(found);
     for (const std::string& line : lines) EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "Tarnsel.ini: default settings copied from " + prefix + "/bin/../share/tarnsel/Tarnsel.ini"),
+                        "Tarnsel.ini: default settings copied from " + Data("Tarnsel.ini")),
               lines.end());
     // The tables of the data folder, when the build had generated them.
     const int tables = TableFiles(Data("egtb"));
