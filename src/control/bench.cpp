@@ -68,11 +68,21 @@ void RunBenchmark(int32_t centisecondsPerPosition) {
     const BookSizes books = SwitchBooksOff();
     control.postThinking = false;
     control.timeLeft = centisecondsPerPosition;
+    // Every position gets the whole of its time: an analysis that "bench"
+    // interrupted would switch the deadlines off (a search without end), and
+    // a depth limit from "sd" would end each search at once. Both come back
+    // afterwards.
+    const bool analyzing = control.analyzeMode;
+    const int depthLimit = searchDepthLimit;
+    control.analyzeMode = false;
+    searchDepthLimit = 0;
     for (const BenchEntry& entry : BenchPositions) {
         std::fputs(entry.label, stdout);
         std::fflush(stdout);
         BenchPosition(entry.position);
     }
+    control.analyzeMode = analyzing;
+    searchDepthLimit = depthLimit;
     NewGame();
     RestoreBooks(books);
     control.postThinking = true;

@@ -26,5 +26,5 @@ void BenchPosition(const char* position);
 
 // The whole command with the given time per position: the three labelled
 // speed lines, then a new game. Leaves postThinking on and timeLeft at the
-// time per position; the books are as before.
+// time per position; the books, analysis and a depth limit are as before.
 void RunBenchmark(int32_t centisecondsPerPosition);

@@ -265,4 +265,33 @@ TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsWithTheBooksOffAndLeavesANew
     EXPECT_EQ(after, BoardOf(InitialPositionFen));
 }
 
+// An analysis left running and a depth limit from "sd" would take the
+// benchmark's clock away: analysis switches the deadlines off (the first
+// position would be searched to the last iteration), a depth limit ends each
+// search at once. Both are back in force afterwards. In a child process with
+// an alarm, so that a search without end fails the test instead of hanging it.
+TEST_F(SuiteAndBench, BenchKeepsItsTimeInAnalysisAndUnderADepthLimit) {
+    struct Row {
+        bool analyze;
+        int depthLimit;
+    } const rows[] = {{true, 0}, {false, 1}, {true, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "analyze " << r.analyze << ", depth limit " << r.depthLimit);
+        EXPECT_EXIT(
+            {
+                alarm(30);
+                control.analyzeMode = r.analyze;
+                searchDepthLimit = r.depthLimit;
+                const int32_t before = ClockCentiseconds();
+                RunBenchmark(20);
+                const int32_t spent = ClockCentiseconds() - before;
+                std::fflush(stdout);
+                const bool restored = control.analyzeMode == r.analyze && searchDepthLimit == r.depthLimit;
+                std::_Exit(spent < 3 * 20 ? 2 : restored ? 0 : 3);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    searchDepthLimit = 0;
+}
+
 }  // namespace
