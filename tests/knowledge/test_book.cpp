@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <iomanip>
+#include <map>
 #include <cstring>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "search/search_fixture.h"
 #include "support/book_files.h"
 #include "support/engine_process.h"
 #include "support/test_position_setup.h"
@@ -300,6 +304,259 @@ TEST_F(BookTest, GarbageBooksYieldOnlyLegalMoves) {
         ASSERT_LE(left, static_cast<int>(legal.size()));
         for (int i = 0; i < left; ++i)
             EXPECT_NE(std::find(legal.begin(), legal.end(), list[i].move), legal.end());
+    }
+}
+
+// A second reading of the probe, written from the rules alone and kept simple:
+// the answers of the two books for each move are known to the test, and the
+// probe's printed lines, the list it leaves, its miss count and its draw are
+// compared with the engine's over many random books in positions with
+// castling, en passant and promotions, for both sides.
+struct ReferenceAnswer {
+    int styleClass = StyleNotFound;
+    int32_t count = -1;
+};
+struct ReferenceEntry {
+    std::string text;
+    Move move;
+    int32_t score;
+};
+struct ReferenceResult {
+    std::vector<ReferenceEntry> list;  // what is left; the choice alone on a hit
+    std::string printed;
+    int32_t misses;
+    bool halved = false;
+};
+
+ReferenceResult ReferenceProbe(std::vector<ReferenceEntry> list, int side, int32_t misses, int draw,
+                               const std::map<std::string, ReferenceAnswer>& style,
+                               const std::map<std::string, ReferenceAnswer>& main) {
+    if (misses >= 3) return {list, "", misses};
+    auto answer = [](const std::map<std::string, ReferenceAnswer>& book, const std::string& move) {
+        const auto it = book.find(move);
+        return it == book.end() ? ReferenceAnswer{} : it->second;
+    };
+    auto remove = [&list](size_t i) {
+        list[i] = list.back();
+        list.pop_back();
+    };
+    bool onlyLine = false;
+    for (size_t i = 0; i < list.size();) {
+        if (list[i].score == RepetitionMark) {
+            ++i;
+            continue;
+        }
+        const ReferenceAnswer a = answer(style, list[i].text);
+        if (a.count < 0) list[i].score = 1;
+        else if (a.styleClass == side) list[i].score = 7;  // 0 for White, 1 for Black
+        else if (a.styleClass == 2) list[i].score = 2;
+        else if (a.styleClass == 4) list[i].score = 10, onlyLine = true;
+        else {
+            remove(i);
+            continue;
+        }
+        ++i;
+    }
+    if (onlyLine) {
+        for (size_t i = 0; i < list.size();) {
+            if (list[i].score != 10) remove(i);
+            else ++i;
+        }
+    }
+    for (ReferenceEntry& e : list) {
+        if (e.score == RepetitionMark) continue;
+        const int32_t count = answer(main, e.text).count;
+        // Products capped so that 256 of them add up within 32 bits.
+        if (count > 0) e.score = static_cast<int32_t>(std::min<int64_t>(int64_t{e.score} * count, 8388607));
+    }
+    bool found = false;
+    for (const ReferenceEntry& e : list) found = found || (e.score > 1 && e.score != RepetitionMark);
+    if (!found) return {list, "", misses + 1};
+    for (ReferenceEntry& e : list)
+        if (e.score == 1 || e.score == RepetitionMark) e.score = 0;
+    int64_t sum = 0;
+    for (size_t i = 0; i < list.size();)
+        if (list[i].score == 0) remove(i);
+        else sum += list[i++].score;
+    const bool halved = sum > 32000;
+    while (sum > 32000) {
+        sum = 0;
+        for (ReferenceEntry& e : list) sum += e.score /= 2;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        for (size_t j = i + 1; j < list.size(); ++j)
+            if (list[i].score < list[j].score) std::swap(list[i], list[j]);
+    std::ostringstream out;
+    for (const ReferenceEntry& e : list) {
+        const int tenths = static_cast<int>(static_cast<double>(e.score) / static_cast<double>(sum) * 1000);
+        out << e.text << '\t' << std::setw(5) << tenths * 0.1 << " %\n";
+    }
+    const int64_t r = draw % sum;
+    int64_t running = 0;
+    for (const ReferenceEntry& e : list) {
+        running += e.score;
+        if (r < running) return {{e}, out.str(), misses, halved};
+    }
+    ADD_FAILURE() << "the draw ran past the sum";
+    return {{}, out.str(), misses};
+}
+
+TEST_F(BookTest, ProbeAgreesWithASecondReading) {
+    const char* const positions[] = {
+        Start,
+        AfterE4,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/Pp2P3/2N2Q1p/1PPBBPPP/R3K2R b KQkq a3",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N w - -",
+        "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - -",
+    };
+    const int32_t counts[] = {-7, 0, 1, 1, 2, 2, 3, 5, 13, 100, 999, 12345, 40000, 70000, 5000000, INT32_MAX};
+    const int classes[] = {0, 0, 1, 1, 2, 2, 3, 5, 255, 4};
+    std::mt19937 rng(2026);
+    int hits = 0, misses = 0, onlyLines = 0, halved = 0;
+    for (int round = 0; round < 400; ++round) {
+        InitForTests();
+        const char* fen = positions[round % 6];
+        ASSERT_TRUE(SetupForTests(fen));
+        const int side = sideToMove;
+        LegalList();
+        std::vector<ReferenceEntry> given;
+        std::map<std::string, ReferenceAnswer> style, main;
+        std::vector<TestBookRecord> styleRecords, mainRecords;
+        // Most rounds draw from everything; one in four only from what weighs
+        // nothing or excludes, so that misses shorten the list.
+        const bool barren = rng() % 4 == 0;
+        const int countKinds = barren ? 4 : rng() % 2 == 0 ? 11 : 16;  // small counts only, or all
+        const int excluding[] = {1 - side, 3, 5, 255};
+        for (int i = 0; i < end - list; ++i) {
+            const std::string text = Text(i);
+            list[i].score = rng() % 10 == 0 ? RepetitionMark : static_cast<int32_t>(rng() % 5000);
+            given.push_back({text, list[i].move, list[i].score});
+            if (rng() % 2 == 0) {
+                main[text] = {static_cast<int>(rng() % 256), counts[rng() % countKinds]};
+                mainRecords.push_back(RecordAfterMove(text.c_str(), main[text].styleClass, main[text].count));
+            }
+            if (rng() % 3 == 0) {
+                // The only line rarely, so that most probes weigh many moves.
+                const int cls = barren ? excluding[rng() % 4] : classes[rng() % (rng() % 4 == 0 ? 10 : 9)];
+                const int32_t count = rng() % 5 == 0 ? -1 : static_cast<int32_t>(rng() % 4);
+                style[text] = {cls, count};
+                styleRecords.push_back(RecordAfterMove(text.c_str(), cls, count));
+            }
+        }
+        Books(mainRecords, styleRecords);
+        bookMisses = static_cast<int32_t>(rng() % 7 == 0 ? 3 : rng() % 3);
+        const uint32_t seed = static_cast<uint32_t>(rng());
+        SeedRandom(seed);
+        const int draw = NextRandom();
+        const int afterDraw = NextRandom();
+        const ReferenceResult want = ReferenceProbe(given, side, bookMisses, draw, style, main);
+
+        const TestBookRecord before = RecordOfBoard(side, 0, 0);
+        SeedRandom(seed);
+        testing::internal::CaptureStdout();
+        MoveEntry* const start = list;
+        end = side == 0 ? ProbeBookWhite(start, end) : ProbeBookBlack(start, end);
+        printed = testing::internal::GetCapturedStdout();
+        const bool hit = !want.printed.empty();
+        const std::string where = std::string(fen) + ", round " + std::to_string(round);
+        EXPECT_EQ(printed, want.printed) << where;
+        EXPECT_EQ(bookMisses, want.misses) << where;
+        EXPECT_EQ(sideToMove, side) << where;
+        EXPECT_EQ(std::memcmp(RecordOfBoard(side, 0, 0).key, before.key, 33), 0) << where;
+        EXPECT_EQ(NextRandom(), hit ? afterDraw : draw) << where;  // one draw, on a hit only
+        ASSERT_EQ(end - list, static_cast<long>(want.list.size())) << where;
+        for (size_t i = 0; i < want.list.size(); ++i) {
+            EXPECT_EQ(list[i].move, want.list[i].move) << where << ", entry " << i;
+            EXPECT_EQ(list[i].score, want.list[i].score) << where << ", entry " << i;
+        }
+        if (hit) {
+            ++hits;
+            for (auto& [text, a] : style) onlyLines += a.styleClass == 4 && a.count >= 0;
+            halved += want.halved;
+        } else if (want.misses < 4 && want.misses > 0 && want.list.size() != given.size()) {
+            ++misses;  // a miss that shortened the list
+        }
+    }
+    // The random books reach every branch often enough to mean something.
+    EXPECT_GT(hits, 200);
+    EXPECT_GT(misses, 10);
+    EXPECT_GT(onlyLines, 30);
+    EXPECT_GT(halved, 60);
+}
+
+// A sum of exactly 32000 is not halved: the draw is taken modulo 32000.
+TEST_F(BookTest, HalvingStartsAbove32000) {
+    Books({RecordAfterMove("e2e4", 0, 16000), RecordAfterMove("d2d4", 0, 16000)}, {});
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SeedRandom(seed);
+        const int r = NextRandom();
+        SeedRandom(seed);
+        bookMisses = 0;
+        ASSERT_EQ(Probe(), 1);
+        ASSERT_EQ(printed.size(), 2 * std::strlen("e2e4\t   50 %\n")) << printed;
+        const std::string first = printed.substr(0, 4), second = printed.substr(13, 4);
+        EXPECT_EQ(Text(0), r % 32000 < 16000 ? first : second) << "draw " << r;
+    }
+}
+
+// The root lets the book shorten its list before it searches: a move the
+// style book excludes is not searched (even one that wins a queen), a single
+// move left is played without search, and with the book off after three
+// misses every move is searched again.
+class BookRootTest : public SearchTest {
+protected:
+    std::string dir;
+    void SetUp() override {
+        SearchTest::SetUp();
+        NoDeadlineAndNoInput();
+        char pattern[] = "/tmp/tarnsel-bookroot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        LoadBook((dir + "/missing").c_str(), mainBook);
+        LoadBook((dir + "/missing").c_str(), styleBook);
+        testing::internal::GetCapturedStdout();
+        SearchTest::TearDown();
+        const std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+};
+
+TEST_F(BookRootTest, StyleBookShortensTheRootList) {
+    struct Case {
+        const char* fen;
+        std::vector<const char*> excluded;  // moves into a style record of the other side's class
+        int32_t missesBefore;
+        const char* played;  // the move played, or "" for any move not excluded
+        bool searched;
+    } cases[] = {
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - -", {"e4d5"}, 0, "", true},
+        {"4k3/8/8/4p3/3Q4/8/8/4K3 b - -", {"e5d4"}, 2, "", true},
+        {"k7/8/8/8/8/8/p7/K7 w - -", {"a1a2", "a1b1"}, 0, "a1b2", false},
+        {"4k3/8/8/3q4/4P3/8/8/4K3 w - -", {"e4d5"}, 3, "e4d5", true},
+    };
+    for (const Case& c : cases) {
+        Setup(c.fen);
+        std::vector<TestBookRecord> style;
+        for (const char* m : c.excluded) style.push_back(RecordAfterMove(m, 1 - sideToMove, 0));
+        ASSERT_TRUE(WriteFileBytes(dir + "/style", BookFileBytes(style)));
+        testing::internal::CaptureStdout();
+        LoadBook((dir + "/missing").c_str(), mainBook);
+        LoadBook((dir + "/style").c_str(), styleBook);
+        testing::internal::GetCapturedStdout();
+        bookMisses = c.missesBefore;
+        searchDepthLimit = 3;
+        const std::string played = Text(RootSearch());
+        if (c.played[0] != 0) {
+            EXPECT_EQ(played, c.played) << c.fen;
+        } else {
+            for (const char* m : c.excluded) EXPECT_NE(played, m) << c.fen;
+        }
+        EXPECT_EQ(rootDepth, c.searched ? 3 : 0) << c.fen;
+        EXPECT_EQ(bookMisses, std::min(c.missesBefore + 1, 3)) << c.fen;
     }
 }
 
