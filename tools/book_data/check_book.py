@@ -19,15 +19,13 @@ Stockfish runs in --jobs processes (at most 4 here); results are cached.
 import argparse
 import json
 import os
-import queue
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 
-from stockfish_uci import Stockfish
+from stockfish_uci import Stockfish, search_all
 
 
 class Engine:
@@ -82,75 +80,20 @@ class Engine:
 
 def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path):
     """Fills cache["DEPTH FEN"] with [score, principal variation] (the vetting script's form)."""
+    def one(sf, f):
+        score, pv, _ = sf.search(f, depth)
+        return "%d %s" % (depth, f), [score, pv]
     todo = [f for f in fens if "%d %s" % (depth, f) not in cache]
-    q = queue.Queue()
-    for f in todo:
-        q.put(f)
-    lock = threading.Lock()
-    done = [0]
-
-    def work():
-        sf = Stockfish(stockfish)
-        while True:
-            try:
-                f = q.get_nowait()
-            except queue.Empty:
-                break
-            score, pv, _ = sf.search(f, depth)
-            with lock:
-                cache["%d %s" % (depth, f)] = [score, pv]
-                done[0] += 1
-                if done[0] % 200 == 0 or done[0] == len(todo):
-                    print("%d of %d searches" % (done[0], len(todo)), file=sys.stderr)
-                    save(cache, cache_path)
-        sf.close()
-
-    threads = [threading.Thread(target=work) for _ in range(jobs)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    save(cache, cache_path)
+    search_all(todo, jobs, stockfish, one, cache, cache_path, "searches")
 
 
 def search_moves(pairs, depth, jobs, stockfish, alone, path):
     """Fills alone["FEN MOVE"] with the score of the move searched alone at the depth."""
-    q = queue.Queue()
-    for p in pairs:
-        if "%s %s" % p not in alone:
-            q.put(p)
-    lock = threading.Lock()
-    total, done = q.qsize(), [0]
-
-    def work():
-        sf = Stockfish(stockfish)
-        while True:
-            try:
-                fen, m = q.get_nowait()
-            except queue.Empty:
-                break
-            score, _, _ = sf.search(fen, depth, m)
-            with lock:
-                alone[fen + " " + m] = score
-                done[0] += 1
-                if done[0] % 200 == 0 or done[0] == total:
-                    print("%d of %d single-move searches" % (done[0], total), file=sys.stderr)
-                    save(alone, path)
-        sf.close()
-
-    threads = [threading.Thread(target=work) for _ in range(jobs)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    save(alone, path)
-
-
-def save(cache, path):
-    tmp = path + ".tmp"
-    with open(tmp, "w") as f:
-        json.dump(cache, f)
-    os.replace(tmp, path)
+    def one(sf, pair):
+        fen, m = pair
+        return fen + " " + m, sf.search(fen, depth, m)[0]
+    todo = [p for p in pairs if "%s %s" % p not in alone]
+    search_all(todo, jobs, stockfish, one, alone, path, "single-move searches")
 
 
 def playable_positions(builder, books):

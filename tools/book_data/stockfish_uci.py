@@ -1,7 +1,12 @@
 """Stockfish over UCI, for the book scripts: positions as FEN and searches to a depth."""
 
+import json
+import os
+import queue
 import re
 import subprocess
+import sys
+import threading
 
 MATE = 10000
 
@@ -61,3 +66,49 @@ class Stockfish:
     def close(self):
         self.send("quit")
         self.p.wait()
+
+
+def save_cache(cache, path):
+    """Writes a result cache as JSON through a temporary file, so a stopped run leaves a whole file."""
+    if path:
+        tmp = path + ".tmp"
+        with open(tmp, "w") as f:
+            json.dump(cache, f)
+        os.replace(tmp, path)
+
+
+def search_all(tasks, jobs, stockfish, search, cache, cache_path, label, save_every=200, hash_mb=32):
+    """Runs search(sf, task) -> (key, value) for every task on `jobs` Stockfish processes, storing
+    cache[key] = value, printing progress as "<label>: N of M" and saving the cache every
+    `save_every` results and at the end."""
+    q = queue.Queue()
+    for t in tasks:
+        q.put(t)
+    total, done = q.qsize(), [0]
+    if total == 0:
+        return
+    lock = threading.Lock()
+
+    def work():
+        sf = Stockfish(stockfish, hash_mb)
+        while True:
+            try:
+                t = q.get_nowait()
+            except queue.Empty:
+                break
+            key, value = search(sf, t)
+            with lock:
+                cache[key] = value
+                done[0] += 1
+                if done[0] % 200 == 0 or done[0] == total:
+                    print("%s: %d of %d" % (label, done[0], total), file=sys.stderr)
+                if done[0] % save_every == 0:
+                    save_cache(cache, cache_path)
+        sf.close()
+
+    threads = [threading.Thread(target=work) for _ in range(jobs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    save_cache(cache, cache_path)

@@ -41,11 +41,9 @@ import re
 import subprocess
 import sys
 import tempfile
-import threading
-import queue
 from collections import defaultdict
 
-from stockfish_uci import MATE, Stockfish
+from stockfish_uci import MATE, Stockfish, save_cache, search_all
 
 
 def read_scid_eco(path):
@@ -88,47 +86,12 @@ def coordinate_lines(builder, pgn_text, plies):
 
 
 def evaluate_all(fens, depth, jobs, stockfish, cache, cache_path, hash_mb):
+    def one(sf, f):
+        score, pv, _ = sf.search(f, depth)
+        return "%d %s" % (depth, f), [score, pv]
     todo = [f for f in fens if "%d %s" % (depth, f) not in cache]
-    if not todo:
-        return
-    q = queue.Queue()
-    for f in todo:
-        q.put(f)
-    lock = threading.Lock()
-    done = [0]
-
-    def work():
-        sf = Stockfish(stockfish, hash_mb)
-        while True:
-            try:
-                f = q.get_nowait()
-            except queue.Empty:
-                break
-            score, pv, _ = sf.search(f, depth)
-            v = [score, pv]
-            with lock:
-                cache["%d %s" % (depth, f)] = v
-                done[0] += 1
-                if done[0] % 200 == 0 or done[0] == len(todo):
-                    print("depth %d: %d of %d positions" % (depth, done[0], len(todo)), file=sys.stderr)
-                if done[0] % 2000 == 0:
-                    save_cache(cache, cache_path)
-        sf.close()
-
-    threads = [threading.Thread(target=work) for _ in range(jobs)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
-    save_cache(cache, cache_path)
-
-
-def save_cache(cache, path):
-    if path:
-        tmp = path + ".tmp"
-        with open(tmp, "w") as f:
-            json.dump(cache, f)
-        os.replace(tmp, path)
+    search_all(todo, jobs, stockfish, one, cache, cache_path, "depth %d positions" % depth,
+               save_every=2000, hash_mb=hash_mb)
 
 
 def main():
