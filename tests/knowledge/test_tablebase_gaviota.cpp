@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 #include <gtb-probe.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/tablebase_access.h"
+#include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
+#include "platform/tablebase_access.h"
+#include "support/test_position_setup.h"
 
 namespace {
 
@@ -44,11 +47,28 @@ int GaviotaByte(int side, int wk, int bk, int sq, int type) {
     return static_cast<int>(plies / 2) - 126;
 }
 
+// Gaviota's answer as a Score at ply from the root, as the probe must give it:
+// White's win p plies from the node scores 32767 - (ply + p) less one (White
+// to move) or two (Black to move); Black's win (ply + p) - 32767, less one when
+// Black is to move. 1 for an illegal position (never a probe's answer).
+Score GaviotaScore(int side, int ply, const unsigned* ws, const unsigned* bs, const unsigned char* wp,
+                   const unsigned char* bp) {
+    unsigned info = 0, plies = 0;
+    if (!tb_probe_hard(static_cast<unsigned>(side), tb_NOSQUARE, tb_NOCASTLE, ws, bs, wp, bp, &info, &plies)) return 1;
+    const int p = ply + static_cast<int>(plies);
+    if (info == tb_DRAW) return 0;
+    if (info == tb_WMATE) return 32767 - p - (side == 0 ? 1 : 2);
+    if (info == tb_BMATE) return p - 32767 - (side == 1 ? 1 : 0);
+    return 1;
+}
+
+const char* const GaviotaMissing = "Gaviota's 3-man tables (Debian: gaviotatb) are not installed";
+
 }  // namespace
 
 TEST(TablebaseGaviota, EveryThreeManPositionAgrees) {
     if (!TablebaseFixture::PathExists(std::string(GaviotaFolder) + "/kqk.gtb.cp4"))
-        GTEST_SKIP() << "Gaviota's 3-man tables (Debian: gaviotatb) are not installed";
+        GTEST_SKIP() << GaviotaMissing;
     TablebaseFixture tb;
     ASSERT_TRUE(tb.Generate("kqk krk kpk kbk knk"));
     ASSERT_EQ(TbInitialise(tb.folder().c_str()), 3);
@@ -88,4 +108,85 @@ TEST(TablebaseGaviota, EveryThreeManPositionAgrees) {
     tbcache_done();
     tb_done();
     tbpaths_done(list);
+}
+
+// The engine's probe on a real Position against Gaviota: the man of either
+// colour (Black's is stored with the colours exchanged and looked up turned
+// over), either side to move, at several plies from the root. A third of the
+// placements, spread over the board.
+TEST(TablebaseGaviota, ProbeScoresAgreeWithEitherColourStrong) {
+    if (!TablebaseFixture::PathExists(std::string(GaviotaFolder) + "/kqk.gtb.cp4")) GTEST_SKIP() << GaviotaMissing;
+    TablebaseFixture tb;
+    ASSERT_TRUE(tb.Generate("kqk krk kpk kbk knk"));
+    InitForTests();
+    std::snprintf(TbPath, TbPathSize, "%s", tb.folder().c_str());
+    TbCache = 1;
+    testing::internal::CaptureStdout();
+    InitTablebases();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(tablebasePieceLimit, 1);
+
+    const char** list = tbpaths_add(tbpaths_init(), GaviotaFolder);
+    tb_init(0, tb_CP4, list);
+    tbcache_init(16 * 1024 * 1024, 0);
+    const char Letters[] = " pnbrq";
+    int compared = 0, mismatches = 0;
+    std::string first;
+    for (const ThreeMan& table : Tables)
+        for (int colour = 0; colour < 2; ++colour)
+            for (int wk = 0; wk < 64; ++wk)
+                for (int bk = 0; bk < 64; ++bk)
+                    for (int sq = (wk + bk) % 3; sq < 64; sq += 3) {
+                        if (wk == bk || sq == wk || sq == bk) continue;
+                        if (table.type == 1 && (sq < 8 || sq > 55)) continue;
+                        const unsigned man = static_cast<unsigned>(sq), none = tb_NOSQUARE;
+                        const unsigned char type = static_cast<unsigned char>(table.type);
+                        const unsigned char nothing = tb_NOPIECE;
+                        const unsigned ws[3] = {static_cast<unsigned>(wk), colour == 0 ? man : none, none};
+                        const unsigned bs[3] = {static_cast<unsigned>(bk), colour == 1 ? man : none, none};
+                        const unsigned char wp[3] = {tb_KING, colour == 0 ? type : nothing, nothing};
+                        const unsigned char bp[3] = {tb_KING, colour == 1 ? type : nothing, nothing};
+                        for (int side = 0; side < 2; ++side) {
+                            const int ply = (wk + sq + side) % 7;
+                            const Score theirs = GaviotaScore(side, ply, ws, bs, wp, bp);
+                            if (theirs == 1) continue;
+                            char board[64];
+                            for (char& c : board) c = '1';
+                            board[wk] = 'K';
+                            board[bk] = 'k';
+                            const char letter = Letters[table.type];
+                            board[sq] = colour == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+                            std::string fen;
+                            for (int rank = 7; rank >= 0; --rank) {
+                                int empty = 0;
+                                for (int file = 0; file < 8; ++file) {
+                                    const char c = board[rank * 8 + file];
+                                    if (c == '1') {
+                                        ++empty;
+                                        continue;
+                                    }
+                                    if (empty > 0) fen += static_cast<char>('0' + empty);
+                                    empty = 0;
+                                    fen += c;
+                                }
+                                if (empty > 0) fen += static_cast<char>('0' + empty);
+                                if (rank > 0) fen += '/';
+                            }
+                            fen += side == 0 ? " w - -" : " b - -";
+                            ASSERT_TRUE(SetupForTests(fen.c_str())) << fen;
+                            const Score ours = ProbeTablebase(ply, side);
+                            ++compared;
+                            if (ours == theirs) continue;
+                            if (mismatches++ == 0)
+                                first = fen + " ply " + std::to_string(ply) + ": ours " + std::to_string(ours) +
+                                        ", Gaviota " + std::to_string(theirs);
+                        }
+                    }
+    EXPECT_EQ(mismatches, 0) << "of " << compared << ", first " << first;
+    EXPECT_GT(compared, 1000000);
+    tbcache_done();
+    tb_done();
+    tbpaths_done(list);
+    std::snprintf(TbPath, TbPathSize, "%s", "/nonexistent-tarnsel-tables");
+    InitTablebases();
 }
