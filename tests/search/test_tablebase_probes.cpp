@@ -41,21 +41,28 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
             TablebaseFixture::WriteFile(full.Path(file), bytes);
             if (std::string(name) != "kpk") TablebaseFixture::WriteFile(partial.Path(file), bytes);
         }
-    const char* const fen = "k7/8/8/3nP3/4K3/8/8/8 w - -";
+    // Turned over with Black to move, Black's root asks the tables only when
+    // the pawns and the pieces' weights (here 1 + 3) are within the limit, so
+    // here it keeps the limit even without kpk.
+    const char* const white = "k7/8/8/3nP3/4K3/8/8/8 w - -";
+    const char* const black = "8/8/8/4k3/3Np3/8/8/K7 b - -";
     struct Case {
+        const char* fen;
         const TablebaseFixture* tables;
         int limit;
     };
-    for (const Case& c : {Case{&full, 2}, Case{&partial, 0}}) {
+    for (const Case& c : {Case{white, &full, 2}, Case{white, &partial, 0}, Case{black, &full, 2},
+                          Case{black, &partial, 2}}) {
         Use(*c.tables);
         ASSERT_EQ(tablebasePieceLimit, 2);
-        ASSERT_TRUE(SetupForTests(fen));
-        ASSERT_GT(ProbeTablebase(0, 0), MateBandTop) << "the tables should call this a win for White";
+        ASSERT_TRUE(SetupForTests(c.fen));
+        const int side = c.fen == white ? 0 : 1;
+        ASSERT_GT((side == 0 ? 1 : -1) * ProbeTablebase(0, side), MateBandTop) << "the tables should call this a win";
         searchDepthLimit = 2;
-        const Move best = SearchRootWhite();
-        EXPECT_EQ(searchProbeLimit, c.limit);
+        const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
+        EXPECT_EQ(searchProbeLimit, c.limit) << c.fen;
         // With the tables the search sees the win at once and stops on it.
-        if (c.tables == &full) {
+        if (c.tables == &full && side == 0) {
             EXPECT_GT(rootScore, MateBandTop);
             EXPECT_EQ(rootDepth, 1);
             char text[16];
