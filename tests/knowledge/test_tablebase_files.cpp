@@ -25,6 +25,7 @@ protected:
     static void SetUpTestSuite() {
         compressed = new TablebaseFixture;
         plain = new TablebaseFixture;
+        if (!TbCanCompress) return;
         ASSERT_TRUE(compressed->Generate("kqk krk kpk"));
         ASSERT_TRUE(plain->Generate("krk", "--plain"));
     }
@@ -32,6 +33,9 @@ protected:
         delete compressed;
         delete plain;
         compressed = plain = nullptr;
+    }
+    void SetUp() override {
+        if (!TbCanCompress) GTEST_SKIP() << "built without zstd: no compressed tables to read";
     }
     void TearDown() override { TbInitialise("/nonexistent-tarnsel-tables"); }
 };
@@ -189,6 +193,8 @@ TEST_F(TablebaseFiles, SuccessorCheckFindsOneWrongDistance) {
 class TablebaseProbe : public TablebaseFiles {
 protected:
     void SetUp() override {
+        TablebaseFiles::SetUp();
+        if (IsSkipped()) return;
         InitForTests();
         std::snprintf(TbPath, TbPathSize, "%s", compressed->folder().c_str());
         TbCache = 1;

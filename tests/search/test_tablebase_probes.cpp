@@ -1,9 +1,11 @@
 // The search and the endgame tables: the root's probe limit, and a search
 // that stops on the tables' answer.
 #include <cstdio>
+#include <vector>
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
+#include "platform/tablebase_format.h"
 #include "search/search_fixture.h"
 
 namespace {
@@ -35,7 +37,8 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
     TablebaseFixture full, partial;
     for (const char* name : {"knkp", "kqkn", "krkn", "kbkn", "knkn", "knk", "kpk"})
-        for (const char* side : {".nbw.emd", ".nbb.emd"}) {
+        for (const char* side : TbCanCompress ? std::vector<const char*>{".nbw.emd", ".nbb.emd"}
+                                              : std::vector<const char*>{".nbw", ".nbb"}) {
             const std::string file = std::string(name) + side;
             const std::string bytes = TablebaseFixture::ReadFile(generated + "/" + file);
             TablebaseFixture::WriteFile(full.Path(file), bytes);
