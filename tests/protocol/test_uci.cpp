@@ -512,8 +512,9 @@ TEST(UciPolyglot, TwoMovesWithPonderingThroughTheAdapter) {
         if (from != std::string::npos) {
             const std::string text = line.substr(from + 17);
             if (StartsWith(text, "id name ")) afterUci = true;
-            if (afterUci && text != "EOF")
+            if (afterUci && text != "EOF") {
                 EXPECT_TRUE(FullMatch(text, "(id|option|uciok|readyok|bestmove|info)( .*)?")) << text;
+            }
         }
         if (line.find("Adapter->Engine: go ") != std::string::npos && line.find(" ponder") != std::string::npos)
             ++ponderSearches;

@@ -1,11 +1,9 @@
 // The search and the endgame tables: the root's probe limit, and a search
 // that stops on the tables' answer.
 #include <cstdio>
-#include <vector>
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
-#include "platform/tablebase_format.h"
 #include "search/search_fixture.h"
 
 namespace {
@@ -37,9 +35,10 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
     TablebaseFixture full, partial;
     for (const char* name : {"knkp", "kqkn", "krkn", "kbkn", "knkn", "knk", "kpk"})
-        for (const char* side : TbCanCompress ? std::vector<const char*>{".nbw.emd", ".nbb.emd"}
-                                              : std::vector<const char*>{".nbw", ".nbb"}) {
-            const std::string file = std::string(name) + side;
+        for (const char* side : {".nbw", ".nbb"}) {
+            // The generated folder holds compressed files where the build has zstd.
+            std::string file = std::string(name) + side;
+            if (TablebaseFixture::PathExists(generated + "/" + file + ".emd")) file += ".emd";
             const std::string bytes = TablebaseFixture::ReadFile(generated + "/" + file);
             TablebaseFixture::WriteFile(full.Path(file), bytes);
             if (std::string(name) != "kpk") TablebaseFixture::WriteFile(partial.Path(file), bytes);
