@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/engine_fixture.h"
 #include "support/engine_process.h"
 #include "support/line_match.h"
 
@@ -60,18 +61,7 @@ const std::string SummaryForm =
     "pv = ([a-h][1-8][a-h][1-8][QRBN]?|####)";
 const std::string MoveForm = "[a-h][1-8][a-h][1-8][QRBN]?";
 
-class EngineGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine.started());
-        ASSERT_TRUE(engine.WaitReady(Timeout));
-    }
-    void TearDown() override {
-        engine.Send("quit");
-        EXPECT_EQ(engine.WaitExit(Timeout), 0);
-    }
-    EngineProcess engine;
-};
+class EngineGame : public RunningEngine {};
 
 TEST_F(EngineGame, AnswersAMoveWithTheLinesAnInterfaceReads) {
     engine.Send("new");

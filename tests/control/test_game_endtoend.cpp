@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/engine_fixture.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -16,18 +17,7 @@ std::vector<std::string> Exchange(EngineProcess& engine, const std::vector<std::
     return engine.ReadUntilQuiet(300);
 }
 
-class GameThroughEngine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine.started());
-        ASSERT_TRUE(engine.WaitReady(Timeout));
-    }
-    void TearDown() override {
-        engine.Send("quit");
-        EXPECT_EQ(engine.WaitExit(Timeout), 0);
-    }
-    EngineProcess engine;
-};
+class GameThroughEngine : public RunningEngine {};
 
 TEST_F(GameThroughEngine, MateUndoAndNoMovesLeft) {
     EXPECT_EQ(Exchange(engine, {"force", "f2f3", "e7e5", "g2g4"}), std::vector<std::string>{});

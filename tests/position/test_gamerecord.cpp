@@ -12,23 +12,13 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "search/perft.h"
+#include "support/position_fixture.h"
 #include "support/test_position_setup.h"
 
 namespace {
 
-class GameRecord : public ::testing::Test {
+class GameRecord : public PositionTest {
 protected:
-    void SetUp() override {
-        control = ControlState();
-        InitForTests();
-    }
-    void TearDown() override {
-        control = ControlState();
-        pondering = false;
-    }
-
-    void Setup(const char* fen) { ASSERT_TRUE(SetupForTests(fen)) << fen; }
-
     // Plays one user move (it must be accepted) and returns what was printed.
     static std::string Play(const char* word) {
         testing::internal::CaptureStdout();

@@ -8,23 +8,13 @@
 #include "position/gamerecord.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "support/position_fixture.h"
 #include "support/test_position_setup.h"
 
 namespace {
 
-class Notation : public ::testing::Test {
+class Notation : public PositionTest {
 protected:
-    void SetUp() override {
-        control = ControlState();
-        InitForTests();
-    }
-    void TearDown() override {
-        control = ControlState();
-        pondering = false;
-    }
-
-    void Setup(const char* fen) { ASSERT_TRUE(SetupForTests(fen)) << fen; }
-
     // ParseSanMove on a copy of the text, with its output captured.
     Move Parse(const char* text, int legalFirst, std::string* output = nullptr) {
         char copy[16];
