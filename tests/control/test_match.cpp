@@ -13,6 +13,7 @@
 
 #include "support/engine_process.h"
 #include "support/line_match.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ int RunMatchTool(const std::string& engine, const std::string& arguments, std::s
                  const std::string& environment = "") {
     const std::string command = environment + " python3 " + TARNSEL_SOURCE_DIR +
                                 "/tools/match.py --skip-missing --engine " + engine + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShell(command, output);
 }
 
 // A stand-in xboard engine: a shell script in a folder of its own that says

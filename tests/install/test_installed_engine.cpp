@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary);
     out << contents;
-}
-
-// Runs a shell command; its exit status (-1 when it did not exit) and output.
-int RunShell(const std::string& command, std::string& output) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The words of a blank-separated list.

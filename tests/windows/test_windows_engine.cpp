@@ -24,6 +24,7 @@
 
 #include "knowledge/tablebase_fixture.h"
 #include "support/engine_process.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -270,16 +271,6 @@ TEST(WindowsEngine, EndgameTablesRegisterAndSearchAsOnLinux) {
     EXPECT_EQ(FixedDepthSearch(windows), expected);
     windows.Send("quit");
     EXPECT_EQ(windows.WaitExit(10000), 0);
-}
-
-// Runs a shell command; its exit status (-1 when it did not exit) and output.
-int RunShell(const std::string& command, std::string& output) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The programs need no DLL beside them: they import only from Windows itself.
