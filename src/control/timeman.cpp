@@ -2,6 +2,8 @@
 // target, soft and hard limits of one search, and answers the deadline tests.
 #include "control/timeman.h"
 
+#include <algorithm>
+
 #include "control/control_state.h"
 #include "platform/clock.h"
 #include "protocol/front_end.h"
@@ -102,6 +104,16 @@ void ComputeLimits() {
             if (hard > reserveCap) hard = reserveCap;
         }
     }
+    // Whatever the formulas give, no limit reaches past the clock itself: the
+    // increment is credited only after the move, so a large one must not be
+    // spent in advance. A tenth of the clock plus a move's overhead, at most
+    // the five-second reserve, stays on it; a cap that leaves nothing becomes
+    // -1, a stop at the first deadline test.
+    int64_t clockCap = clock - std::min<int64_t>(ClockReserve, clock / 10 + MoveOverhead);
+    if (clockCap <= 0) clockCap = -1;
+    base = std::min(base, clockCap);
+    soft = std::min(soft, clockCap);
+    hard = std::min(hard, clockCap);
     targetTime = static_cast<int32_t>(base);
     softLimit = static_cast<int32_t>(soft);
     hardLimit = static_cast<int32_t>(hard);

@@ -313,6 +313,28 @@ TEST(EngineClock, MoveNeverRunsPastTheHardLimit) {
     EXPECT_LE(worst, 6) << "a move took " << worst << " centiseconds: past its hard limit of 5 by more than the grain";
 }
 
+// An increment larger than the clock is not spent before it is credited: at
+// 1 s + 5 s the engine plans 87 centiseconds, not a half increment it lacks;
+// at 8 s + 20 s a tenth and a little of the clock stay on it.
+TEST_F(EngineGame, AnIncrementLargerThanTheClockIsNotSpentAhead) {
+    const struct {
+        const char* level;
+        const char* time;
+        const char* limit;
+    } cases[] = {{"level 0 0:01 5", "time 100", "87"}, {"level 0 0:08 20", "time 800", "717"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        engine.Send("new");
+        engine.Send(c.level);
+        engine.Send(c.time);
+        engine.Send("otim 100");
+        engine.Send("e2e4");
+        const std::string limit = c.limit;
+        EXPECT_EQ(TimeLines(WaitForEngineMove(engine, true)),
+                  (std::vector<std::string>{"time1 = " + limit, "time2 = " + limit, "time3 = " + limit}));
+    }
+}
+
 TEST(EngineMate, TheMatingMoveIsAnnouncedBeforeTheResult) {
     EngineProcess engine(std::vector<EngineProcess::File>{{"mate.fen", "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - -\n"}});
     ASSERT_TRUE(engine.WaitReady(Timeout));

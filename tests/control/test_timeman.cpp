@@ -89,6 +89,28 @@ TEST_F(TimeManagement, SuddenDeathAtTheReserveCapsEveryLimit) {
     for (const LimitRow& row : ReserveTable) ExpectLimits(row);
 }
 
+// No limit may reach past the clock: the increment comes only after the
+// move. Every limit is at most the clock less min(500, clock / 10 + 3), and -1
+// where that leaves nothing; the half increment of the formulas still counts
+// below that cap.
+const LimitRow ClockCapTable[] = {
+    {100, 0, 0, 500, 87, 87, 87},          // 1 s + 5 s: base 5 + 250
+    {30, 0, 0, 100, 24, 24, 24},           // 0.3 s + 1 s
+    {20, 0, 0, 200, 15, 15, 15},           // 0.2 s + 2 s
+    {800, 0, 0, 2000, 717, 717, 717},      // 8 s + 20 s: the floor 1005 is capped
+    {1000, 0, 0, 5000, 897, 897, 897},     // 10 s + 50 s
+    {2, 0, 0, 500, -1, -1, -1},            // 2 - 3 leaves nothing
+    {3, 0, 0, 500, -1, -1, -1},
+    {4, 0, 0, 500, 1, 1, 1},
+    {6000, 0, 0, 12000, 5500, 5500, 5500}, // the reserve of 500 is the cap above 49.7 s
+    {1000, 40, 10, 3000, 897, 897, 897},   // a period: the target is capped too
+    {1500, 0, 0, 1000, 515, 1000, 1000},   // under the cap: as before
+};
+
+TEST_F(TimeManagement, NoLimitReachesPastTheClock) {
+    for (const LimitRow& row : ClockCapTable) ExpectLimits(row);
+}
+
 // A whole 2-second game (and 1 s + 0.1): each move spends its hard limit
 // and one centisecond more (a limit below 0 stops at once and costs 1). The
 // clock must last for 150 moves.

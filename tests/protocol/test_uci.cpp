@@ -362,6 +362,17 @@ TEST(Uci, TimeAndNodeLimits) {
     EXPECT_EQ(uci.Quit(), 0);
 }
 
+// An increment larger than the clock comes only after the move: with 1 s
+// and 5 s a move the engine must move within its second, not plan 2.5 s.
+TEST(Uci, AnIncrementLargerThanTheClockIsNotSpentAhead) {
+    UciEngine uci;
+    uci.Send("position startpos");
+    const auto start = std::chrono::steady_clock::now();
+    uci.Search("go wtime 1000 btime 1000 winc 5000 binc 5000");
+    EXPECT_LT(MillisecondsSince(start), 1800);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
 TEST(Uci, MatesAndPositionsWithoutMoves) {
     struct Case {
         std::string position;
