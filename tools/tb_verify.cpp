@@ -45,11 +45,11 @@ int ValueOfProbe(int ply, int side) {
     const Score r = ProbeTablebase(ply, side);
     if (r == NoTablebaseResult) return Unknown;
     if (r == 0) return DrawValue;
-    // w: the 16-bit table value in White's view.
-    const int w = r > 0 ? (r + ply + 32767) / 2 : (r - ply - 32765) / 2;
-    const int v = side == 0 ? w : -w;
-    if (v > 0) return 2 * (32767 - v) - 1;  // mates in n moves: 2n - 1 plies
-    return -(2 * (v + 32766) + 1);          // mated in n moves: 2n plies
+    // The search's own mate score: the side mated at ply p scores p - 32767
+    // in its own view.
+    const int mover = side == 0 ? r : -r;
+    if (mover > 0) return (MateScore - mover) - ply;  // mates in n moves: 2n - 1 plies
+    return -((mover + MateScore - ply) + 1);          // mated in n moves: 2n plies
 }
 
 // One ply further, seen from the other side.

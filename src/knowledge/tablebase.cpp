@@ -27,6 +27,24 @@ int ScaleOfByte(int b) {
     return b > 0 ? b + 32640 : b - 32640;
 }
 
+// A table value of the side to move, ply plies from the root, as the search
+// scores the same mate: the side mated with no move left at ply p scores
+// p - MateScore in its own view. Mating in n moves, the enemy is mated at ply
+// + 2n - 1; mated in n moves (n = 0: mated now), the side to move is mated at
+// ply + 2n. The result is in White's view.
+Score MateScoreOfValue(int value, int ply, int side) {
+    if (value == 0) return 0;
+    Score moverView;
+    if (value > 0) {
+        const int n = 32767 - value;
+        moverView = MateScore - (ply + 2 * n - 1);
+    } else {
+        const int n = value + 32766;
+        moverView = (ply + 2 * n) - MateScore;
+    }
+    return side == 0 ? moverView : -moverView;
+}
+
 // A side's men record: king first, then pawns, knights, bishops, rooks,
 // queens in list order; false when the side has more men than a record holds.
 bool FillRecord(int record[8], PieceCode firstCode, Square kingSquare) {
@@ -106,8 +124,5 @@ Score ProbeTablebase(int ply, int side) {
     const uint64_t index = TbIndex(t, first, second, 64, invert);
     int value = ScaleOfByte(TbRead(t, lookedUp, index));
     if (value == 32767) return NoTablebaseResult;
-    if (side == 1) value = -value;
-    if (value > 0) return 2 * value - ply - 32767;
-    if (value < 0) return ply + 2 * value + 32765;
-    return 0;
+    return MateScoreOfValue(value, ply, side);
 }

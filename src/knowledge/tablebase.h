@@ -23,6 +23,7 @@ void InitTablebases();
 
 // The tables' answer for the Position with side (0 White, 1 Black) to move,
 // ply plies from the root: a draw 0, else a mate score in White's view
-// counted from the root; NoTablebaseResult when the tables cannot answer.
+// counted from the root, the score the search itself gives the same mate;
+// NoTablebaseResult when the tables cannot answer.
 // Two bare kings are a draw without asking the tables.
 Score ProbeTablebase(int ply, int side);

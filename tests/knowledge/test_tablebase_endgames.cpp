@@ -33,10 +33,11 @@ int Verdict() {
     const Score r = ProbeTablebase(0, side);
     if (r == NoTablebaseResult) return Unknown;
     if (r == 0) return 0;
-    const int w = r > 0 ? (r + 32767) / 2 : (r - 32765) / 2;  // the 16-bit value in White's view
-    const int v = side == 0 ? w : -w;
-    if (v > 0) return 32767 - v;
-    return v == -32766 ? MatedNow : -(v + 32766);
+    // Plies to the mate: the side mated at ply p scores p - 32767 in its own view.
+    const int mover = side == 0 ? r : -r;
+    if (mover > 0) return (MateScore - mover + 1) / 2;
+    const int plies = mover + MateScore;
+    return plies == 0 ? MatedNow : -(plies / 2);
 }
 
 std::string Lower(std::string s) {

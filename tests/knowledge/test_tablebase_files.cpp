@@ -213,14 +213,14 @@ TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
     };
     const std::vector<Case> cases = {
         {"8/8/8/8/8/8/8/K6k w - -", 5, 0},                       // bare kings, no table asked
-        // The side to move's value v (32767 - n mates in n, -32766 + n mated in n)
-        // in White's view w gives 2w - ply - 32767 for White's wins, ply + 2w + 32765 for Black's.
-        {"7k/8/6K1/8/8/8/8/R7 w - -", 0, 32765},                 // White mates in 1
-        {"7k/8/6K1/8/8/8/8/R7 w - -", 4, 32761},
-        {"7k/8/5K2/8/8/8/8/6R1 w - -", 0, 32763},                // ... in 2
-        {"R5k1/8/6K1/8/8/8/8/8 b - -", 3, 32762},                // Black is mated now
-        {"r7/8/8/8/8/6k1/8/7K b - -", 0, -32767},                // Black's rook: stored as krk turned over
-        {"r7/8/8/8/8/6k1/8/7K b - -", 2, -32765},
+        // The score the search gives the same mate: the side mated with no move
+        // at ply p scores p - 32767 in its own view (32767 - p for White's wins).
+        {"7k/8/6K1/8/8/8/8/R7 w - -", 0, 32766},                 // White mates in 1: Black mated at ply 1
+        {"7k/8/6K1/8/8/8/8/R7 w - -", 4, 32762},
+        {"7k/8/5K2/8/8/8/8/6R1 w - -", 0, 32764},                // ... in 2
+        {"R5k1/8/6K1/8/8/8/8/8 b - -", 3, 32764},                // Black is mated now
+        {"r7/8/8/8/8/6k1/8/7K b - -", 0, -32766},                // Black's rook: stored as krk turned over
+        {"r7/8/8/8/8/6k1/8/7K b - -", 2, -32764},
         {"8/8/8/8/8/6k1/8/r6K w - -", 1, -32766},                // White is mated now
         {"8/8/8/8/8/1k6/2q5/K7 w - -", 2, 0},                    // stalemate
         {"k7/8/1K6/8/8/8/8/8 w - -", 0, 0},                       // bare kings
@@ -265,7 +265,7 @@ TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.substr(out.find('\n') + 1), c.line) << c.megabytes;
         ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
-        EXPECT_EQ(ProbeTablebase(0, 0), 32765) << c.megabytes;
+        EXPECT_EQ(ProbeTablebase(0, 0), 32766) << c.megabytes;
     }
 }
 

@@ -47,18 +47,17 @@ int GaviotaByte(int side, int wk, int bk, int sq, int type) {
     return static_cast<int>(plies / 2) - 126;
 }
 
-// Gaviota's answer as a Score at ply from the root, as the probe must give it:
-// White's win p plies from the node scores 32767 - (ply + p) less one (White
-// to move) or two (Black to move); Black's win (ply + p) - 32767, less one when
-// Black is to move. 1 for an illegal position (never a probe's answer).
+// Gaviota's answer as a Score at ply from the root, as the search scores the
+// same mate: the side mated at ply p (here ply + Gaviota's plies) scores
+// p - 32767 in its own view. 1 for an illegal position (never a probe's answer).
 Score GaviotaScore(int side, int ply, const unsigned* ws, const unsigned* bs, const unsigned char* wp,
                    const unsigned char* bp) {
     unsigned info = 0, plies = 0;
     if (!tb_probe_hard(static_cast<unsigned>(side), tb_NOSQUARE, tb_NOCASTLE, ws, bs, wp, bp, &info, &plies)) return 1;
     const int p = ply + static_cast<int>(plies);
     if (info == tb_DRAW) return 0;
-    if (info == tb_WMATE) return 32767 - p - (side == 0 ? 1 : 2);
-    if (info == tb_BMATE) return p - 32767 - (side == 1 ? 1 : 0);
+    if (info == tb_WMATE) return 32767 - p;
+    if (info == tb_BMATE) return p - 32767;
     return 1;
 }
 

@@ -73,3 +73,41 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         }
     }
 }
+
+// The tables' mates score exactly what the search gives the same mates by
+// itself: White or Black winning, either side to move, the raw scores seen
+// from the side to move (the side mated at ply p scores p - 32767 in its own
+// view). The root's probe answers at ply 0 and the tree's at ply 1.
+TEST_F(TablebaseSearch, TableMatesScoreAsTheSearchsOwnMates) {
+    TablebaseFixture tables, none;
+    ASSERT_TRUE(tables.Generate("kqk krk"));
+    NoDeadlineAndNoInput();
+    struct Case {
+        const char* fen;
+        Score mate;  // side to move's view
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/1Q6 w - -", 32767 - 1},   // White mates in 1
+        {"8/8/7k/8/6K1/Q7/8/8 w - -", 32767 - 7},    // White mates in 4
+        {"k7/8/2K5/8/8/8/8/7R b - -", 4 - 32767},    // Black is mated in 2
+        {"1r6/8/8/8/8/5k2/8/7K b - -", 32767 - 3},   // Black mates in 2
+        {"8/8/8/3k4/8/8/8/K6q w - -", 8 - 32767},    // White is mated in 4
+        {"7K/8/5k2/8/8/8/8/q7 w - -", 4 - 32767},    // White is mated in 2
+    };
+    for (const Case& c : cases) {
+        const int side = c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? 0 : 1;
+        Use(none);
+        Setup(c.fen);
+        ClearTranspositionTables();
+        RootSearch();
+        EXPECT_EQ(rootScore, c.mate) << c.fen << " by search alone";
+
+        Use(tables);
+        Setup(c.fen);
+        EXPECT_EQ((side == 0 ? 1 : -1) * ProbeTablebase(0, side), c.mate) << c.fen << " probed at the root";
+        ClearTranspositionTables();
+        RootSearch();
+        EXPECT_EQ(rootScore, c.mate) << c.fen << " searched with the tables";
+        EXPECT_EQ(rootDepth, 1) << c.fen;
+    }
+}
