@@ -7,6 +7,7 @@
 #include "protocol/uci.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -142,16 +143,28 @@ void UciMoveText(char* text, Move move) {
 
 bool ponderOption = false;
 
+// A spin's default is the setting in force, brought inside the spin's range
+// and rounded to the nearest whole number; the settings file may hold any
+// number (a cache of 1e300 megabytes is the largest cache, one below zero
+// none), and a value outside min..max or beyond an int would be no answer.
+int SpinDefault(double value, int low, int high) {
+    if (!(value > low)) return low;  // NaN too
+    if (value >= high) return high;
+    return static_cast<int>(std::lround(value));
+}
+
 void PrintIdentity() {
     PrintLine("id name Tarnsel 2.79a");
     PrintLine("id author the Tarnsel developers");
-    std::printf("option name Hash type spin default %d min 1 max %d\n", hashMegabytes > 0 ? hashMegabytes : 1,
-                MaxHashMegabytes);
+    // Hash 0 is the smallest tables (below a megabyte), Hash 1 twice that:
+    // both can be set. Above the largest the tables stay the largest.
+    std::printf("option name Hash type spin default %d min 0 max %d\n",
+                SpinDefault(hashMegabytes, 0, MaxHashMegabytes), MaxHashMegabytes);
     PrintLine("option name Ponder type check default false");
     std::printf("option name OwnBook type check default %s\n", rootUsesBook ? "true" : "false");
     std::printf("option name NalimovPath type string default %s\n", TbPath[0] != 0 ? TbPath : "<empty>");
-    std::printf("option name NalimovCache type spin default %d min 0 max %d\n", static_cast<int>(TbCache),
-                MaxNalimovCacheMegabytes);
+    std::printf("option name NalimovCache type spin default %d min 0 max %d\n",
+                SpinDefault(TbCache, 0, MaxNalimovCacheMegabytes), MaxNalimovCacheMegabytes);
     PrintLine("option name Clear Hash type button");
     PrintLine("uciok");
 }
@@ -165,8 +178,8 @@ bool ReadCheck(const char* value, bool& setting) {
 
 void SetHash(const char* value) {
     uint64_t megabytes = 0;
-    if (!ReadCount(value, MaxHashMegabytes, megabytes) || megabytes < 1) {
-        InfoString("Hash wants a whole number of megabytes from 1 to 65536, not", value);
+    if (!ReadCount(value, MaxHashMegabytes, megabytes)) {
+        InfoString("Hash wants a whole number of megabytes from 0 to 65536, not", value);
         return;
     }
     if (!ChangeHashSize(static_cast<int>(megabytes))) InfoString("not enough memory for Hash; the old tables stay:", value);

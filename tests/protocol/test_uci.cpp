@@ -117,7 +117,7 @@ TEST(Uci, HandshakeAndOptions) {
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "id name Tarnsel 2.79a",
                          "id author the Tarnsel developers",
-                         "option name Hash type spin default 16 min 1 max 65536",
+                         "option name Hash type spin default 16 min 0 max 65536",
                          "option name Ponder type check default false",
                          "option name OwnBook type check default true",
                          "option name NalimovPath type string default D:\\Chess\\EGTB",
@@ -134,6 +134,46 @@ TEST(Uci, HandshakeAndOptions) {
                                                                      "info string unknown command: xboard"}));
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
+// The spin defaults announced are the sizes the engine uses, inside their
+// own min..max, whatever Tarnsel.ini says: a cache beyond the largest is
+// the largest, none below zero, and a fraction rounds to the nearest
+// megabyte. "Hash 0" (the smallest tables) is a size one can set back.
+TEST(Uci, SpinDefaultsAreTheValuesInForce) {
+    const struct {
+        const char* settings;
+        const char* hash;
+        const char* cache;
+    } cases[] = {
+        {"Hash 16\nTbCache 1e300\n", "default 16", "default 4096"},
+        {"Hash 16\nTbCache -5\n", "default 16", "default 0"},
+        {"Hash 16\nTbCache 5000\n", "default 16", "default 4096"},
+        {"Hash 16\nTbCache 2.6\n", "default 16", "default 3"},
+        {"Hash 0\n", "default 0", "default 1"},
+        {"Hash 3\n", "default 3", "default 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        EngineProcess engine(
+            std::vector<EngineProcess::File>{{"Tarnsel.ini", std::string("BookLearn FALSE\n") + c.settings}});
+        ASSERT_TRUE(engine.WaitReady(Timeout));
+        engine.Send("uci");
+        const std::vector<std::string> lines = engine.WaitForLine("uciok", Timeout);
+        const auto option = [&](const std::string& name) {
+            for (const std::string& l : lines)
+                if (StartsWith(l, "option name " + name + " type")) return l;
+            return std::string();
+        };
+        EXPECT_EQ(option("Hash"), std::string("option name Hash type spin ") + c.hash + " min 0 max 65536");
+        EXPECT_EQ(option("NalimovCache"),
+                  std::string("option name NalimovCache type spin ") + c.cache + " min 0 max 4096");
+        engine.Send("setoption name Hash value 0");
+        engine.Send("isready");
+        EXPECT_EQ(engine.WaitForLine("readyok", Timeout), std::vector<std::string>{"readyok"});
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(Timeout), 0);
+    }
 }
 
 TEST(Uci, SearchReportsAndOneBestMove) {
@@ -186,7 +226,8 @@ TEST(Uci, RefusedCommandsLeaveThePositionInPlace) {
         {"position startpos moves " + std::string(40000, 'a'), "info string line too long"},
         {std::string("bad\x01word"), "info string unknown command: bad?word"},
         {"setoption name Hash value lots", "info string Hash wants a whole number"},
-        {"setoption name Hash value 0", "info string Hash wants a whole number"},
+        {"setoption name Hash value -1", "info string Hash wants a whole number"},
+        {"setoption name Hash value 65537", "info string Hash wants a whole number"},
         {"setoption name Hash value 99999999999999999999", "info string Hash wants a whole number"},
         {"setoption name Hash", "info string no value given for option Hash"},
         {"setoption name NalimovPath value two words", "info string NalimovPath must be one word"},
