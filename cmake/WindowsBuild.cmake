@@ -21,6 +21,10 @@ find_program(TARNSEL_WINEBOOT NAMES wineboot)
 find_program(TARNSEL_WINESERVER NAMES wineserver PATHS /usr/lib/wine)
 find_program(TARNSEL_MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
 if(NOT TARNSEL_MINGW_CXX OR NOT TARNSEL_MINGW_OBJDUMP OR NOT TARNSEL_WINE OR NOT TARNSEL_WINEBOOT OR NOT TARNSEL_WINESERVER)
+  if(TARNSEL_ALL_TESTS)
+    message(FATAL_ERROR "mingw-w64 or Wine not found (Debian: g++-mingw-w64-x86-64-posix wine wine64): "
+                        "no Windows build to test (TARNSEL_ALL_TESTS is on)")
+  endif()
   message(STATUS "Windows build and its tests under Wine: off (Debian: g++-mingw-w64-x86-64 wine wine64)")
   return()
 endif()
@@ -59,7 +63,7 @@ target_compile_definitions(test_windows_engine PRIVATE
   TARNSEL_WINE="${TARNSEL_WINE}"
   TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
 add_dependencies(test_windows_engine tarnsel tb_generate books windows_build windows_folder)
-gtest_discover_tests(test_windows_engine DISCOVERY_TIMEOUT 60
+tarnsel_discover_tests(test_windows_engine
   PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
 
 # A fresh prefix costs a few seconds once; a wine server kept running between

@@ -127,7 +127,7 @@ struct PerftRecord {
 
 inline std::vector<PerftRecord> ReadPerftFile() {
     std::vector<PerftRecord> records;
-    std::ifstream in(std::string(TARNSEL_SHARED_DIR) + "/perft.epd");
+    std::ifstream in(std::string(TARNSEL_TEST_DATA_DIR) + "/perft.epd");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

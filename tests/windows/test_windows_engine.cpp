@@ -85,9 +85,9 @@ TEST(WindowsEngine, PerftCountsOfPositionsSetUpFromAFile) {
         int depth;
         long nodes;
     };
-    // Lines of the file below, with counts from the shared perft table.
+    // Lines of the file below, with counts from the perft table of tests/data.
     const Case cases[] = {{1, 4, 197281}, {2, 3, 97862}, {3, 4, 43238}};
-    std::ifstream table(TARNSEL_SHARED_DIR "/perft.epd");
+    std::ifstream table(TARNSEL_TEST_DATA_DIR "/perft.epd");
     ASSERT_TRUE(table.good());
     std::string file, line;
     while (std::getline(table, line))
