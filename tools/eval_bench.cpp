@@ -37,36 +37,36 @@ struct Snapshot {
 };
 
 void Save(Snapshot& s, int side) {
-    std::memcpy(s.cells, board, sizeof board);
-    std::memcpy(s.lists, pieceLists, sizeof pieceLists);
-    s.blocks[0] = whiteKingsideBlock;
-    s.blocks[1] = whiteQueensideBlock;
-    s.blocks[2] = blackKingsideBlock;
-    s.blocks[3] = blackQueensideBlock;
-    s.castled[0] = whiteCastled;
-    s.castled[1] = blackCastled;
-    s.material = materialBalance;
-    s.weightW = whitePieceWeight;
-    s.weightB = blackPieceWeight;
-    s.men = menCount;
-    s.pawns = pawnKey;
+    std::memcpy(s.cells, pos.board, sizeof pos.board);
+    std::memcpy(s.lists, pos.pieceLists, sizeof pos.pieceLists);
+    s.blocks[0] = pos.whiteKingsideBlock;
+    s.blocks[1] = pos.whiteQueensideBlock;
+    s.blocks[2] = pos.blackKingsideBlock;
+    s.blocks[3] = pos.blackQueensideBlock;
+    s.castled[0] = pos.whiteCastled;
+    s.castled[1] = pos.blackCastled;
+    s.material = pos.materialBalance;
+    s.weightW = pos.whitePieceWeight;
+    s.weightB = pos.blackPieceWeight;
+    s.men = pos.menCount;
+    s.pawns = pos.pawnKey;
     s.side = side;
 }
 
 inline void Restore(const Snapshot& s) {
-    std::memcpy(board, s.cells, sizeof board);
-    std::memcpy(pieceLists, s.lists, sizeof pieceLists);
-    whiteKingsideBlock = s.blocks[0];
-    whiteQueensideBlock = s.blocks[1];
-    blackKingsideBlock = s.blocks[2];
-    blackQueensideBlock = s.blocks[3];
-    whiteCastled = s.castled[0];
-    blackCastled = s.castled[1];
-    materialBalance = s.material;
-    whitePieceWeight = s.weightW;
-    blackPieceWeight = s.weightB;
-    menCount = s.men;
-    pawnKey = s.pawns;
+    std::memcpy(pos.board, s.cells, sizeof pos.board);
+    std::memcpy(pos.pieceLists, s.lists, sizeof pos.pieceLists);
+    pos.whiteKingsideBlock = s.blocks[0];
+    pos.whiteQueensideBlock = s.blocks[1];
+    pos.blackKingsideBlock = s.blocks[2];
+    pos.blackQueensideBlock = s.blocks[3];
+    pos.whiteCastled = s.castled[0];
+    pos.blackCastled = s.castled[1];
+    pos.materialBalance = s.material;
+    pos.whitePieceWeight = s.weightW;
+    pos.blackPieceWeight = s.weightB;
+    pos.menCount = s.men;
+    pos.pawnKey = s.pawns;
     rootCastlingRightsWhite = (s.blocks[0] == 0) + (s.blocks[1] == 0);
     rootCastlingRightsBlack = (s.blocks[2] == 0) + (s.blocks[3] == 0);
 }
@@ -85,7 +85,7 @@ void CollectPositions(std::vector<Snapshot>& out) {
     for (const char* start : Starts) {
         for (int game = 0; game < 20; ++game) {
             SetupFromString(start);
-            int side = sideToMove, ep = epSquare;
+            int side = pos.sideToMove, ep = pos.epSquare;
             for (int ply = 0; ply < 30; ++ply) {
                 MoveEntry list[MaxMovesPerList];
                 const int inCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     long long checksum = 0;
     for (const Snapshot& s : positions) {
         Restore(s);
-        if (pawnTable[pawnKey & (PawnTableEntries - 1)].storedPawnKey == pawnKey) ++hits;
+        if (pawnTable[pos.pawnKey & (PawnTableEntries - 1)].storedPawnKey == pos.pawnKey) ++hits;
         checksum += Evaluate(s.side, -MateScore, MateScore);
     }
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     for (int p = 0; p < passes; ++p)
         for (const Snapshot& s : positions) {
             Restore(s);
-            sink = sink + board[55].piece;
+            sink = sink + pos.board[55].piece;
         }
     auto t1 = Clock::now();
     const double copyTime = Seconds(t0, t1);
@@ -171,11 +171,11 @@ int main(int argc, char** argv) {
         for (const Snapshot& s : positions) {
             Restore(s);
             salt += 2;
-            pawnKey = s.pawns ^ (salt * 0x9E3779B1u);
+            pos.pawnKey = s.pawns ^ (salt * 0x9E3779B1u);
             // A perturbed key may still meet an entry stored under that very
             // key; spoil it so that the call cannot hit.
-            PawnEntry& e = pawnTable[pawnKey & (PawnTableEntries - 1)];
-            if (e.storedPawnKey == pawnKey) e.storedPawnKey ^= 1;
+            PawnEntry& e = pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
+            if (e.storedPawnKey == pos.pawnKey) e.storedPawnKey ^= 1;
             sumMiss += Evaluate(s.side, -MateScore, MateScore);
         }
     t1 = Clock::now();

@@ -30,7 +30,7 @@ void StartUp() {
 uint64_t Count(int depth) {
     SelectMakeRoutines();
     perftNodes = 0;
-    ForSideToMove(PerftWhite, PerftBlack)(depth, epSquare, sideInCheck);
+    ForSideToMove(PerftWhite, PerftBlack)(depth, pos.epSquare, pos.sideInCheck);
     return perftNodes;
 }
 

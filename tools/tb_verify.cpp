@@ -69,31 +69,31 @@ bool Better(int a, int b) { return Preference(a) > Preference(b); }
 
 void SetUp(const TbMen& men, const int* squares, int side) {
     for (Square s = 0; s < 120; ++s)
-        if (FileOf[s] != 0 && RankOf[s] != 0) board[s].piece = Empty;
-    for (auto& list : pieceLists) list[0] = 0;
-    materialBalance = whitePieceWeight = blackPieceWeight = menCount = 0;
+        if (FileOf[s] != 0 && RankOf[s] != 0) pos.board[s].piece = Empty;
+    for (auto& list : pos.pieceLists) list[0] = 0;
+    pos.materialBalance = pos.whitePieceWeight = pos.blackPieceWeight = pos.menCount = 0;
     for (int i = 0; i < men.n; ++i) {
         const PieceCode code = (men.type[i] - 1) + (men.colour[i] ? 8 : 0);
         const Square s = SquareFrom64[squares[i]];
         if (men.type[i] == 6) {
-            board[s].piece = code;
-            board[s].listSlot = 0;
-            pieceLists[code][0] = s;
+            pos.board[s].piece = code;
+            pos.board[s].listSlot = 0;
+            pos.pieceLists[code][0] = s;
             continue;
         }
         AddToList(code, s);
-        ++menCount;
+        ++pos.menCount;
         if (men.colour[i] == 0) {
-            if (code != WhitePawn) whitePieceWeight += PieceWeight[code];
-            materialBalance += PieceValue[code];
+            if (code != WhitePawn) pos.whitePieceWeight += PieceWeight[code];
+            pos.materialBalance += PieceValue[code];
         } else {
-            if (code != BlackPawn) blackPieceWeight += PieceWeight[code];
-            materialBalance -= PieceValue[code];
+            if (code != BlackPawn) pos.blackPieceWeight += PieceWeight[code];
+            pos.materialBalance -= PieceValue[code];
         }
     }
     RecomputeKeys();
-    sideToMove = side;
-    epSquare = 0;
+    pos.sideToMove = side;
+    pos.epSquare = 0;
 }
 
 int InCheck(int side) { return side == 0 ? KingAttackedWhite() : KingAttackedBlack(); }
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     FillKeyTables(10);
     ClearBoard();
     BuildSquareTables();
-    whiteKingsideBlock = whiteQueensideBlock = blackKingsideBlock = blackQueensideBlock = 1;
+    pos.whiteKingsideBlock = pos.whiteQueensideBlock = pos.blackKingsideBlock = pos.blackQueensideBlock = 1;
     SelectMakeRoutines();
     std::snprintf(TbPath, TbPathSize, "%s", folder.c_str());
     TbCache = 256;

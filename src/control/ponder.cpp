@@ -61,7 +61,7 @@ bool Ponder() {
     // word stays in pendingInput for the command loop.
     if (std::strcmp(control.pendingInput, control.ponderMoveText) != 0) {
         UndoLastMove();
-        engineSide = sideToMove == 0 ? 1 : 0;
+        engineSide = pos.sideToMove == 0 ? 1 : 0;
         return false;
     }
 

@@ -52,7 +52,7 @@ void RunTestSuite(const char* fileName) {
         ResetSearchTables();
         SetRootCastlingRights();  // as a search would at its start; the evaluation reads them
         DisplayBoard();
-        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -MateScore, MateScore)));
+        std::printf("%d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
     }
 

@@ -18,7 +18,7 @@ void ThinkAndMove() {
     AllocateTime();
     SelectMakeRoutines();
     SaveUndoState();
-    frontEnd.thinkingStarts(Evaluate(sideToMove, -MateScore, MateScore));
+    frontEnd.thinkingStarts(Evaluate(pos.sideToMove, -MateScore, MateScore));
 
     const Move move = ForSideToMove(SearchRootWhite, SearchRootBlack)();
     if (move == 0) {
@@ -29,7 +29,7 @@ void ThinkAndMove() {
         return;
     }
 
-    ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
+    ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, move);
     AnnounceMove(move);
     frontEnd.searchSummary();
 

@@ -61,7 +61,7 @@ inline int IsRookPawn(Square s) { return FileOf[s] == 1 || FileOf[s] == 8; }
 
 // All pawns of code p stand on the a- or h-file.
 inline int OnlyRookPawns(PieceCode p) {
-    const int32_t* list = pieceLists[p];
+    const int32_t* list = pos.pieceLists[p];
     for (int i = 1; i <= list[0]; ++i)
         if (!IsRookPawn(list[i])) return 0;
     return 1;
@@ -69,7 +69,7 @@ inline int OnlyRookPawns(PieceCode p) {
 
 // A pawn of code p stands on the given file.
 inline int PawnOnFile(PieceCode p, int file) {
-    const int32_t* list = pieceLists[p];
+    const int32_t* list = pos.pieceLists[p];
     for (int i = 1; i <= list[0]; ++i)
         if (FileOf[list[i]] == file) return 1;
     return 0;
@@ -78,8 +78,8 @@ inline int PawnOnFile(PieceCode p, int file) {
 // White pushes a rook pawn toward corner c: drawn when the Black king gets
 // there first and before the pawn does.
 inline WinRestriction CornerTestWhite(Square c, int whiteToMove) {
-    const int dB = SquareDistance(blackKingSquare, c);
-    int dW = SquareDistance(whiteKingSquare, c);
+    const int dB = SquareDistance(pos.blackKingSquare(), c);
+    int dW = SquareDistance(pos.whiteKingSquare(), c);
     if (dB <= 1) dW += 1;
     const int dP = SquareDistance(LeadingWhitePawn(FileOf[c]), c);
     if (dB < dW - whiteToMove && dB <= dP - whiteToMove) return EndgameDraw;
@@ -90,8 +90,8 @@ inline WinRestriction CornerTestWhite(Square c, int whiteToMove) {
 // whiteToMove here, not as the mirror image of White's test: the defending
 // White king is allowed one step more than the Black king is in White's test.
 inline WinRestriction CornerTestBlack(Square c, int whiteToMove) {
-    int dB = SquareDistance(blackKingSquare, c);
-    const int dW = SquareDistance(whiteKingSquare, c);
+    int dB = SquareDistance(pos.blackKingSquare(), c);
+    const int dW = SquareDistance(pos.whiteKingSquare(), c);
     if (dW <= 1) dB += 1;
     const int dP = SquareDistance(LeadingBlackPawn(FileOf[c]), c);
     if (dW < dB + whiteToMove && dW <= dP + whiteToMove) return EndgameDraw;
@@ -101,8 +101,8 @@ inline WinRestriction CornerTestBlack(Square c, int whiteToMove) {
 // Who cannot win by the material left (both sides have a piece, or the
 // attacker's extra material is not a rook pawn ending).
 inline WinRestriction MaterialRestriction() {
-    const int WP = pieceLists[WhitePawn][0], BP = pieceLists[BlackPawn][0];
-    const int WU = whitePieceWeight, BU = blackPieceWeight;
+    const int WP = pos.pieceLists[WhitePawn][0], BP = pos.pieceLists[BlackPawn][0];
+    const int WU = pos.whitePieceWeight, BU = pos.blackPieceWeight;
     if (WP > 0 && BP > 0) return WinRestrictionNone;
     if (WP == 0 && ((WU == 5 && BU == 3) || (WU == 8 && BU == 5))) return WhiteCannotWin;
     if (BP == 0 && ((WU == 3 && BU == 5) || (WU == 5 && BU == 8))) return BlackCannotWin;
@@ -115,9 +115,9 @@ inline WinRestriction MaterialRestriction() {
 
 // Black has rook pawns only and White no piece.
 inline WinRestriction BlackAttacks(int whiteToMove) {
-    const int BU = blackPieceWeight;
-    if (pieceLists[BlackPawn][0] == 0 || BU > 3 || !OnlyRookPawns(BlackPawn)) return MaterialRestriction();
-    const int32_t* bishops = pieceLists[BlackBishop];
+    const int BU = pos.blackPieceWeight;
+    if (pos.pieceLists[BlackPawn][0] == 0 || BU > 3 || !OnlyRookPawns(BlackPawn)) return MaterialRestriction();
+    const int32_t* bishops = pos.pieceLists[BlackBishop];
     if (bishops[0] > 0) {
         int allLight = 1;
         for (int i = 1; i <= bishops[0]; ++i)
@@ -126,7 +126,7 @@ inline WinRestriction BlackAttacks(int whiteToMove) {
         if (allLight) return PawnOnFile(BlackPawn, 8) ? WinRestrictionNone : CornerTestBlack(A1, whiteToMove);
         return PawnOnFile(BlackPawn, 1) ? WinRestrictionNone : CornerTestBlack(H1, whiteToMove);
     }
-    if (pieceLists[WhitePawn][0] > 0 || BU > 0) return WinRestrictionNone;
+    if (pos.pieceLists[WhitePawn][0] > 0 || BU > 0) return WinRestrictionNone;
     const int aPawn = PawnOnFile(BlackPawn, 1), hPawn = PawnOnFile(BlackPawn, 8);
     if (aPawn && hPawn) return WinRestrictionNone;
     return CornerTestBlack(aPawn ? A1 : H1, whiteToMove);
@@ -134,10 +134,10 @@ inline WinRestriction BlackAttacks(int whiteToMove) {
 
 // White has rook pawns only and Black no piece.
 inline WinRestriction WhiteAttacks(int whiteToMove) {
-    const int WU = whitePieceWeight;
-    if (pieceLists[WhitePawn][0] == 0 || WU > 3 || !OnlyRookPawns(WhitePawn))
+    const int WU = pos.whitePieceWeight;
+    if (pos.pieceLists[WhitePawn][0] == 0 || WU > 3 || !OnlyRookPawns(WhitePawn))
         return WU > 0 ? MaterialRestriction() : BlackAttacks(whiteToMove);
-    const int32_t* bishops = pieceLists[WhiteBishop];
+    const int32_t* bishops = pos.pieceLists[WhiteBishop];
     if (bishops[0] > 0) {
         int anyDark = 0;
         for (int i = 1; i <= bishops[0]; ++i)
@@ -146,7 +146,7 @@ inline WinRestriction WhiteAttacks(int whiteToMove) {
         if (anyDark) return PawnOnFile(WhitePawn, 8) ? WinRestrictionNone : CornerTestWhite(A8, whiteToMove);
         return PawnOnFile(WhitePawn, 1) ? WinRestrictionNone : CornerTestWhite(H8, whiteToMove);
     }
-    if (pieceLists[BlackPawn][0] > 0 || WU > 0) return WinRestrictionNone;
+    if (pos.pieceLists[BlackPawn][0] > 0 || WU > 0) return WinRestrictionNone;
     const int aPawn = PawnOnFile(WhitePawn, 1), hPawn = PawnOnFile(WhitePawn, 8);
     if (aPawn && hPawn) return WinRestrictionNone;
     return CornerTestWhite(aPawn ? A8 : H8, whiteToMove);
@@ -156,10 +156,10 @@ inline WinRestriction WhiteAttacks(int whiteToMove) {
 
 WinRestriction RecognizeEndgame(int side) {
     const int whiteToMove = side == 0;
-    const int WU = whitePieceWeight, BU = blackPieceWeight;
+    const int WU = pos.whitePieceWeight, BU = pos.blackPieceWeight;
     // A bishop and a knight (or two bishops) with pawns always keep winning chances.
-    if (WU == 6 && pieceLists[WhiteBishop][0] > 0 && pieceLists[WhitePawn][0] > 0) return WinRestrictionNone;
-    if (BU == 6 && pieceLists[BlackBishop][0] > 0 && pieceLists[BlackPawn][0] > 0) return WinRestrictionNone;
+    if (WU == 6 && pos.pieceLists[WhiteBishop][0] > 0 && pos.pieceLists[WhitePawn][0] > 0) return WinRestrictionNone;
+    if (BU == 6 && pos.pieceLists[BlackBishop][0] > 0 && pos.pieceLists[BlackPawn][0] > 0) return WinRestrictionNone;
     if (WU == 0 && BU == 0) {
         if (!OnlyRookPawns(WhitePawn) || !OnlyRookPawns(BlackPawn)) return WinRestrictionNone;
         return WhiteAttacks(whiteToMove);
@@ -172,21 +172,21 @@ WinRestriction RecognizeEndgame(int side) {
 // ---- Mop-up ------------------------------------------------------------------------------
 
 Score EvaluateMopUp() {
-    const int WU = whitePieceWeight, BU = blackPieceWeight;
-    const Square wK = whiteKingSquare, bK = blackKingSquare;
+    const int WU = pos.whitePieceWeight, BU = pos.blackPieceWeight;
+    const Square wK = pos.whiteKingSquare(), bK = pos.blackKingSquare();
     Score r = 0;
     // King, bishop and knight: mate only in a corner of the bishop's colour.
-    if (BU == 0 && WU == 6 && pieceLists[WhiteBishop][0] > 0 && pieceLists[WhiteKnight][0] > 0) {
-        r = (LightSquare[pieceLists[WhiteBishop][1]] ? KbnLightCorner : KbnDarkCorner)[bK];
-    } else if (WU == 0 && BU == 6 && pieceLists[BlackBishop][0] > 0 && pieceLists[BlackKnight][0] > 0) {
-        r = -(LightSquare[pieceLists[BlackBishop][1]] ? KbnLightCorner : KbnDarkCorner)[wK];
+    if (BU == 0 && WU == 6 && pos.pieceLists[WhiteBishop][0] > 0 && pos.pieceLists[WhiteKnight][0] > 0) {
+        r = (LightSquare[pos.pieceLists[WhiteBishop][1]] ? KbnLightCorner : KbnDarkCorner)[bK];
+    } else if (WU == 0 && BU == 6 && pos.pieceLists[BlackBishop][0] > 0 && pos.pieceLists[BlackKnight][0] > 0) {
+        r = -(LightSquare[pos.pieceLists[BlackBishop][1]] ? KbnLightCorner : KbnDarkCorner)[wK];
     }
     const int d = SquareDistance(wK, bK);
-    if (materialBalance > 0) {
+    if (pos.materialBalance > 0) {
         if (r == 0) r = LoneKingEdge[bK];
         return r + 45 - 15 * d;
     }
-    if (materialBalance < 0) {
+    if (pos.materialBalance < 0) {
         if (r == 0) r = -LoneKingEdge[wK];
         return r - 45 + 15 * d;
     }
@@ -196,10 +196,10 @@ Score EvaluateMopUp() {
 // ---- Opposite-coloured bishops -------------------------------------------------------------
 
 Score ScaleOppositeBishops(Score score) {
-    const int WU = whitePieceWeight, BU = blackPieceWeight;
-    if (WU > 11 || BU > 11 || pieceLists[WhiteBishop][0] != 1 || pieceLists[BlackBishop][0] != 1) return score;
-    if (LightSquare[pieceLists[WhiteBishop][1]] == LightSquare[pieceLists[BlackBishop][1]]) return score;
-    const int32_t balance = materialBalance;
+    const int WU = pos.whitePieceWeight, BU = pos.blackPieceWeight;
+    if (WU > 11 || BU > 11 || pos.pieceLists[WhiteBishop][0] != 1 || pos.pieceLists[BlackBishop][0] != 1) return score;
+    if (LightSquare[pos.pieceLists[WhiteBishop][1]] == LightSquare[pos.pieceLists[BlackBishop][1]]) return score;
+    const int32_t balance = pos.materialBalance;
     if (balance > 200 || balance < -200) {
         if (WU == 3 && BU == 3) return score >> 1;
         if (WU == BU) return balance + ((score - balance) >> 1);  // only the positional part halves

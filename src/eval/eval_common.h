@@ -55,18 +55,18 @@ constexpr int KingsideFiles = 0x0F;   // files e to h
 
 // Endgame when either side is down to the weight of a rook and a minor piece
 // or less (each side starts with 31); middlegame otherwise.
-inline bool IsEndgame() { return whitePieceWeight <= 14 || blackPieceWeight <= 14; }
+inline bool IsEndgame() { return pos.whitePieceWeight <= 14 || pos.blackPieceWeight <= 14; }
 
 // The leading pawn of a file: White's pawn nearest rank 8 (walking the file
 // from rank 7 down to rank 2), Black's nearest rank 1 (rank 2 up to rank 7).
 // 0 when the file has no such pawn.
 inline Square LeadingWhitePawn(int file) {
     for (Square s = 30 + file; s <= 80 + file; s += 10)
-        if (board[s].piece == WhitePawn) return s;
+        if (pos.board[s].piece == WhitePawn) return s;
     return 0;
 }
 inline Square LeadingBlackPawn(int file) {
     for (Square s = 80 + file; s >= 30 + file; s -= 10)
-        if (board[s].piece == BlackPawn) return s;
+        if (pos.board[s].piece == BlackPawn) return s;
     return 0;
 }

@@ -15,8 +15,8 @@ int32_t whiteKingDanger = 0;
 int32_t blackKingDanger = 0;
 
 void SetRootCastlingRights() {
-    rootCastlingRightsWhite = (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0);
-    rootCastlingRightsBlack = (blackKingsideBlock == 0) + (blackQueensideBlock == 0);
+    rootCastlingRightsWhite = (pos.whiteKingsideBlock == 0) + (pos.whiteQueensideBlock == 0);
+    rootCastlingRightsBlack = (pos.blackKingsideBlock == 0) + (pos.blackQueensideBlock == 0);
 }
 
 namespace {
@@ -26,13 +26,13 @@ constexpr int32_t RookForTwoMinors = 75;
 // A bishop on a7/h7 shut in by a pawn on b6/g6 (and the Black twins).
 constexpr int32_t TrappedBishop = 175;
 
-inline int Count(PieceCode p) { return pieceLists[p][0]; }
+inline int Count(PieceCode p) { return pos.pieceLists[p][0]; }
 
 }  // namespace
 
 Score EvaluateMaterial() {
-    int32_t balance = materialBalance;
-    if (whitePieceWeight >= 4 || blackPieceWeight >= 4) {
+    int32_t balance = pos.materialBalance;
+    if (pos.whitePieceWeight >= 4 || pos.blackPieceWeight >= 4) {
         const int minorsW = Count(WhiteKnight) + Count(WhiteBishop);
         const int minorsB = Count(BlackKnight) + Count(BlackBishop);
         if (minorsW != minorsB) {
@@ -46,10 +46,10 @@ Score EvaluateMaterial() {
 
 Score EvaluateTrappedBishops() {
     int32_t score = 0;
-    if (board[A7].piece == WhiteBishop && board[B6].piece == BlackPawn) score -= TrappedBishop;
-    if (board[H7].piece == WhiteBishop && board[G6].piece == BlackPawn) score -= TrappedBishop;
-    if (board[A2].piece == BlackBishop && board[B3].piece == WhitePawn) score += TrappedBishop;
-    if (board[H2].piece == BlackBishop && board[G3].piece == WhitePawn) score += TrappedBishop;
+    if (pos.board[A7].piece == WhiteBishop && pos.board[B6].piece == BlackPawn) score -= TrappedBishop;
+    if (pos.board[H7].piece == WhiteBishop && pos.board[G6].piece == BlackPawn) score -= TrappedBishop;
+    if (pos.board[A2].piece == BlackBishop && pos.board[B3].piece == WhitePawn) score += TrappedBishop;
+    if (pos.board[H2].piece == BlackBishop && pos.board[G3].piece == WhitePawn) score += TrappedBishop;
     return score;
 }
 
@@ -59,7 +59,7 @@ Score Evaluate(int side, Score alpha, Score beta) {
 
     // 1. Endgame recognition with few pieces left.
     winRestriction = WinRestrictionNone;
-    if (whitePieceWeight <= 8 && blackPieceWeight <= 8) {
+    if (pos.whitePieceWeight <= 8 && pos.blackPieceWeight <= 8) {
         const WinRestriction verdict = RecognizeEndgame(side);
         if (verdict == EndgameDraw) return 0;
         winRestriction = verdict;
@@ -81,7 +81,7 @@ Score Evaluate(int side, Score alpha, Score beta) {
         const int blackPassed = currentPawnEntry->blackPassedFiles;
         if (whitePassed | blackPassed) {
             score += EvaluatePassedPawns();
-            if ((whitePieceWeight == 0 && blackPassed) || (blackPieceWeight == 0 && whitePassed))
+            if ((pos.whitePieceWeight == 0 && blackPassed) || (pos.blackPieceWeight == 0 && whitePassed))
                 score += EvaluatePawnRace(side);
         }
 

@@ -117,7 +117,7 @@ inline int32_t OpenFilesDanger(int pawnFiles, int centreFile) {
 }
 
 inline int IsPiece(Square s, PieceCode a, PieceCode b) {
-    const int p = board[s].piece;
+    const int p = pos.board[s].piece;
     return p == a || p == b;
 }
 
@@ -126,29 +126,29 @@ inline int IsPiece(Square s, PieceCode a, PieceCode b) {
 Score EvaluateKingSafety() {
     const PawnEntry& entry = *currentPawnEntry;
     const int pawnFiles = entry.whitePawnFiles | entry.blackPawnFiles;
-    const int whiteHasQueen = pieceLists[WhiteQueen][0] > 0;
-    const int blackHasQueen = pieceLists[BlackQueen][0] > 0;
+    const int whiteHasQueen = pos.pieceLists[WhiteQueen][0] > 0;
+    const int blackHasQueen = pos.pieceLists[BlackQueen][0] > 0;
 
     // White king.
-    Square k = whiteKingSquare;
+    Square k = pos.whiteKingSquare();
     int32_t d = KingSquareDanger[k];
-    if (whiteKingsideBlock != 0 && whiteQueensideBlock != 0) {
+    if (pos.whiteKingsideBlock != 0 && pos.whiteQueensideBlock != 0) {
         if (FileOf[k] >= 5) {
             d += entry.whiteKingsideShelter;
             // A hole on g2 with an enemy pawn or bishop lodged on f3.
-            if (board[G2].piece != WhitePawn && IsPiece(F3, BlackPawn, BlackBishop) && blackHasQueen)
+            if (pos.board[G2].piece != WhitePawn && IsPiece(F3, BlackPawn, BlackBishop) && blackHasQueen)
                 d += 3;
             if (FileOf[k] == 5) d += OpenFilesDanger(pawnFiles, 5);
         } else {
             d += entry.whiteQueensideShelter;
-            if (board[B2].piece != WhitePawn && IsPiece(C3, BlackPawn, BlackBishop) && blackHasQueen)
+            if (pos.board[B2].piece != WhitePawn && IsPiece(C3, BlackPawn, BlackBishop) && blackHasQueen)
                 d += 3;
             if (FileOf[k] == 4) d += OpenFilesDanger(pawnFiles, 4);
         }
-    } else if (whiteKingsideBlock == 0 && whiteQueensideBlock != 0) {
+    } else if (pos.whiteKingsideBlock == 0 && pos.whiteQueensideBlock != 0) {
         d += entry.whiteKingsideShelter >> 1;
         d += OpenFilesDanger(pawnFiles, 5);
-    } else if (whiteKingsideBlock != 0) {
+    } else if (pos.whiteKingsideBlock != 0) {
         d += entry.whiteQueensideShelter >> 1;
         d += OpenFilesDanger(pawnFiles, 5);
     } else {
@@ -156,24 +156,24 @@ Score EvaluateKingSafety() {
     }
 
     // Black king.
-    k = blackKingSquare;
+    k = pos.blackKingSquare();
     int32_t e = KingSquareDanger[MirrorSquare[k]];
-    if (blackKingsideBlock != 0 && blackQueensideBlock != 0) {
+    if (pos.blackKingsideBlock != 0 && pos.blackQueensideBlock != 0) {
         if (FileOf[k] >= 5) {
             e += entry.blackKingsideShelter;
-            if (board[G7].piece != BlackPawn && IsPiece(F6, WhitePawn, WhiteBishop) && whiteHasQueen)
+            if (pos.board[G7].piece != BlackPawn && IsPiece(F6, WhitePawn, WhiteBishop) && whiteHasQueen)
                 e += 3;
             if (FileOf[k] == 5) e += OpenFilesDanger(pawnFiles, 5);
         } else {
             e += entry.blackQueensideShelter;
-            if (board[B7].piece != BlackPawn && IsPiece(C6, WhitePawn, WhiteBishop) && whiteHasQueen)
+            if (pos.board[B7].piece != BlackPawn && IsPiece(C6, WhitePawn, WhiteBishop) && whiteHasQueen)
                 e += 3;
             if (FileOf[k] == 4) e += OpenFilesDanger(pawnFiles, 4);
         }
-    } else if (blackKingsideBlock == 0 && blackQueensideBlock != 0) {
+    } else if (pos.blackKingsideBlock == 0 && pos.blackQueensideBlock != 0) {
         e += entry.blackKingsideShelter >> 1;
         e += OpenFilesDanger(pawnFiles, 5);
-    } else if (blackKingsideBlock != 0) {
+    } else if (pos.blackKingsideBlock != 0) {
         e += entry.blackQueensideShelter >> 1;
         e += OpenFilesDanger(pawnFiles, 5);
     } else {
@@ -200,7 +200,7 @@ Score EvaluateKingCentralisation() {
         table = KingEndgameQueenside;
     else
         return 0;
-    return table[whiteKingSquare] - table[MirrorSquare[blackKingSquare]];
+    return table[pos.whiteKingSquare()] - table[MirrorSquare[pos.blackKingSquare()]];
 }
 
 // ---- Castling and early development -------------------------------------------------
@@ -208,22 +208,22 @@ Score EvaluateKingCentralisation() {
 Score EvaluateCastlingWhite() {
     Score s = 0;
     // A c-pawn blocked by its own knight or bishop in a closed d5 centre.
-    if (board[E5].piece != BlackPawn && board[D5].piece == BlackPawn && board[C2].piece == WhitePawn &&
+    if (pos.board[E5].piece != BlackPawn && pos.board[D5].piece == BlackPawn && pos.board[C2].piece == WhitePawn &&
         IsPiece(C3, WhiteKnight, WhiteBishop))
         s = -6;
     // Centre pawns still at home behind a piece.
-    if (board[D2].piece == WhitePawn && board[D3].piece != Empty) s -= 12;
-    if (board[E2].piece == WhitePawn && board[E3].piece != Empty) s -= 12;
-    const int canCastle = whiteKingsideBlock == 0 || whiteQueensideBlock == 0;
-    if (canCastle && board[D1].piece != WhiteQueen) s -= 12;
+    if (pos.board[D2].piece == WhitePawn && pos.board[D3].piece != Empty) s -= 12;
+    if (pos.board[E2].piece == WhitePawn && pos.board[E3].piece != Empty) s -= 12;
+    const int canCastle = pos.whiteKingsideBlock == 0 || pos.whiteQueensideBlock == 0;
+    if (canCastle && pos.board[D1].piece != WhiteQueen) s -= 12;
 
     if (rootCastlingRightsWhite == 2) {
         int kingside;
-        if (whiteCastled)
-            kingside = FileOf[whiteKingSquare] >= 5;
-        else if (whiteQueensideBlock != 0)
+        if (pos.whiteCastled)
+            kingside = FileOf[pos.whiteKingSquare()] >= 5;
+        else if (pos.whiteQueensideBlock != 0)
             kingside = 1;
-        else if (whiteKingsideBlock == 0)
+        else if (pos.whiteKingsideBlock == 0)
             return s - 24;
         else
             kingside = 0;
@@ -235,27 +235,27 @@ Score EvaluateCastlingWhite() {
     }
 
     if (canCastle) return s - 24;
-    if (whiteCastled) return s;
-    return s - 20 - 20 * pieceLists[BlackQueen][0];
+    if (pos.whiteCastled) return s;
+    return s - 20 - 20 * pos.pieceLists[BlackQueen][0];
 }
 
 Score EvaluateCastlingBlack() {
     Score s = 0;
-    if (board[E4].piece != WhitePawn && board[D4].piece == WhitePawn && board[C7].piece == BlackPawn &&
+    if (pos.board[E4].piece != WhitePawn && pos.board[D4].piece == WhitePawn && pos.board[C7].piece == BlackPawn &&
         IsPiece(C6, BlackKnight, BlackBishop))
         s = 6;
-    if (board[D7].piece == BlackPawn && board[D6].piece != Empty) s += 12;
-    if (board[E7].piece == BlackPawn && board[E6].piece != Empty) s += 12;
-    const int canCastle = blackKingsideBlock == 0 || blackQueensideBlock == 0;
-    if (canCastle && board[D8].piece != BlackQueen) s += 12;
+    if (pos.board[D7].piece == BlackPawn && pos.board[D6].piece != Empty) s += 12;
+    if (pos.board[E7].piece == BlackPawn && pos.board[E6].piece != Empty) s += 12;
+    const int canCastle = pos.blackKingsideBlock == 0 || pos.blackQueensideBlock == 0;
+    if (canCastle && pos.board[D8].piece != BlackQueen) s += 12;
 
     if (rootCastlingRightsBlack == 2) {
         int kingside;
-        if (blackCastled)
-            kingside = FileOf[blackKingSquare] >= 5;
-        else if (blackQueensideBlock != 0)
+        if (pos.blackCastled)
+            kingside = FileOf[pos.blackKingSquare()] >= 5;
+        else if (pos.blackQueensideBlock != 0)
             kingside = 1;
-        else if (blackKingsideBlock == 0)
+        else if (pos.blackKingsideBlock == 0)
             return s + 24;
         else
             kingside = 0;
@@ -267,43 +267,43 @@ Score EvaluateCastlingBlack() {
     }
 
     if (canCastle) return s + 24;
-    if (blackCastled) return s;
-    return s + 20 + 20 * pieceLists[WhiteQueen][0];
+    if (pos.blackCastled) return s;
+    return s + 20 + 20 * pos.pieceLists[WhiteQueen][0];
 }
 
 // ---- Back ranks --------------------------------------------------------------------
 
 Score EvaluateBackRanks() {
     Score score = 0;
-    Square k = whiteKingSquare;
+    Square k = pos.whiteKingSquare();
     if (RankOf[k] == 1) {
         // Three pawns in front of the king leave it no flight square.
-        if (board[k - 11].piece == WhitePawn && board[k - 10].piece == WhitePawn &&
-            board[k - 9].piece == WhitePawn)
+        if (pos.board[k - 11].piece == WhitePawn && pos.board[k - 10].piece == WhitePawn &&
+            pos.board[k - 9].piece == WhitePawn)
             score -= 12;
         // A rook shut in between the king and the corner.
         if (k >= F1) {
-            int shut = board[H2].piece == WhiteRook;
-            for (Square t = k + 1; t <= H1 && !shut; ++t) shut = board[t].piece == WhiteRook;
+            int shut = pos.board[H2].piece == WhiteRook;
+            for (Square t = k + 1; t <= H1 && !shut; ++t) shut = pos.board[t].piece == WhiteRook;
             if (shut) score -= 30;
         } else if (k <= C1) {
-            int shut = board[A2].piece == WhiteRook;
-            for (Square t = k - 1; t >= A1 && !shut; --t) shut = board[t].piece == WhiteRook;
+            int shut = pos.board[A2].piece == WhiteRook;
+            for (Square t = k - 1; t >= A1 && !shut; --t) shut = pos.board[t].piece == WhiteRook;
             if (shut) score -= 30;
         }
     }
-    k = blackKingSquare;
+    k = pos.blackKingSquare();
     if (RankOf[k] == 8) {
-        if (board[k + 9].piece == BlackPawn && board[k + 10].piece == BlackPawn &&
-            board[k + 11].piece == BlackPawn)
+        if (pos.board[k + 9].piece == BlackPawn && pos.board[k + 10].piece == BlackPawn &&
+            pos.board[k + 11].piece == BlackPawn)
             score += 12;
         if (k >= F8) {
-            int shut = board[H7].piece == BlackRook;
-            for (Square t = k + 1; t <= H8 && !shut; ++t) shut = board[t].piece == BlackRook;
+            int shut = pos.board[H7].piece == BlackRook;
+            for (Square t = k + 1; t <= H8 && !shut; ++t) shut = pos.board[t].piece == BlackRook;
             if (shut) score += 30;
         } else if (k <= C8) {
-            int shut = board[A7].piece == BlackRook;
-            for (Square t = k - 1; t >= A8 && !shut; --t) shut = board[t].piece == BlackRook;
+            int shut = pos.board[A7].piece == BlackRook;
+            for (Square t = k - 1; t >= A8 && !shut; --t) shut = pos.board[t].piece == BlackRook;
             if (shut) score += 30;
         }
     }

@@ -25,7 +25,7 @@ constexpr int32_t RaceWin = 650;
 
 Score EvaluatePassedPawns() {
     int32_t sum = 0;
-    const Square wK = whiteKingSquare, bK = blackKingSquare;
+    const Square wK = pos.whiteKingSquare(), bK = pos.blackKingSquare();
 
     for (int set = currentPawnEntry->whitePassedFiles; set != 0;) {
         const int file = LowestFileOf[set];
@@ -35,7 +35,7 @@ Score EvaluatePassedPawns() {
         const int r = RankOf[p];
         // The king beside the pawn's file, level with it or ahead.
         if (std::abs(FileOf[p] - FileOf[wK]) == 1 && RankOf[wK] >= r) sum += PasserKingSupport[r];
-        if (board[p - 10].piece != Empty) sum -= PasserBlocked[r];
+        if (pos.board[p - 10].piece != Empty) sum -= PasserBlocked[r];
     }
     for (int set = currentPawnEntry->blackPassedFiles; set != 0;) {
         const int file = LowestFileOf[set];
@@ -44,7 +44,7 @@ Score EvaluatePassedPawns() {
         if (p == 0) continue;
         const int r = RankOf[p];
         if (std::abs(FileOf[p] - FileOf[bK]) == 1 && RankOf[bK] <= r) sum -= PasserKingSupport[9 - r];
-        if (board[p + 10].piece != Empty) sum += PasserBlocked[9 - r];
+        if (pos.board[p + 10].piece != Empty) sum += PasserBlocked[9 - r];
     }
     return sum;
 }
@@ -52,11 +52,11 @@ Score EvaluatePassedPawns() {
 Score EvaluatePawnRace(int side) {
     const int whiteToMove = side == 0 ? 1 : 0;
     const int blackToMove = 1 - whiteToMove;
-    const Square wK = whiteKingSquare, bK = blackKingSquare;
+    const Square wK = pos.whiteKingSquare(), bK = pos.blackKingSquare();
     int bestW = 8, bestB = 8;  // 8: no unstoppable pawn
     Square promoW = 0, promoB = 0;
 
-    if (blackPieceWeight == 0) {
+    if (pos.blackPieceWeight == 0) {
         for (int set = currentPawnEntry->whitePassedFiles; set != 0;) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);
@@ -83,7 +83,7 @@ Score EvaluatePawnRace(int side) {
             }
         }
     }
-    if (whitePieceWeight == 0) {
+    if (pos.whitePieceWeight == 0) {
         for (int set = currentPawnEntry->blackPassedFiles; set != 0;) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);

@@ -58,18 +58,18 @@ void CountShelterFile(WingCounts& w, int file, int i, int extraFile,
     if (i < 3 || w.open || w.blackNone || w.whiteNone || w.whiteMoved) {
         if (whiteRear[file] == 8) {
             w.whiteNone += 1;
-        } else if (board[SquareAt(file, 2)].piece != WhitePawn) {
+        } else if (pos.board[SquareAt(file, 2)].piece != WhitePawn) {
             w.whiteMoved += 1;
-            if (board[SquareAt(file, 3)].piece != WhitePawn) w.whiteMoved += 1;
+            if (pos.board[SquareAt(file, 3)].piece != WhitePawn) w.whiteMoved += 1;
             if (file == extraFile) w.whiteMoved += 1;
         }
     }
     if (i < 3 || w.open || w.blackNone || w.whiteNone || w.blackMoved) {
         if (blackRear[file] == 1) {
             w.blackNone += 1;
-        } else if (board[SquareAt(file, 7)].piece != BlackPawn) {
+        } else if (pos.board[SquareAt(file, 7)].piece != BlackPawn) {
             w.blackMoved += 1;
-            if (board[SquareAt(file, 6)].piece != BlackPawn) w.blackMoved += 1;
+            if (pos.board[SquareAt(file, 6)].piece != BlackPawn) w.blackMoved += 1;
             if (file == extraFile) w.blackMoved += 1;
         }
     }
@@ -78,12 +78,12 @@ void CountShelterFile(WingCounts& w, int file, int i, int extraFile,
 }  // namespace
 
 Score EvaluatePawns() {
-    PawnEntry* entry = &pawnTable[pawnKey & (PawnTableEntries - 1)];
+    PawnEntry* entry = &pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
     currentPawnEntry = entry;
-    if (entry->storedPawnKey == pawnKey) return entry->pawnScore;
+    if (entry->storedPawnKey == pos.pawnKey) return entry->pawnScore;
 
-    const int32_t* whitePawns = pieceLists[WhitePawn];
-    const int32_t* blackPawns = pieceLists[BlackPawn];
+    const int32_t* whitePawns = pos.pieceLists[WhitePawn];
+    const int32_t* blackPawns = pos.pieceLists[BlackPawn];
     const int whiteCount = whitePawns[0];
     const int blackCount = blackPawns[0];
 
@@ -120,7 +120,7 @@ Score EvaluatePawns() {
         if (whiteRear[f - 1] == 8 && whiteRear[f + 1] == 8) {
             isoW += 1;
             if (blackRear[f] < r) isoOpenW += 1;
-        } else if (board[s - 1].piece == WhitePawn || board[s + 1].piece == WhitePawn) {
+        } else if (pos.board[s - 1].piece == WhitePawn || pos.board[s + 1].piece == WhitePawn) {
             score += 2;  // side by side with a neighbour
         }
         if (whiteRear[f] < r) score -= 10;  // doubled: an own pawn behind
@@ -139,7 +139,7 @@ Score EvaluatePawns() {
         if (blackRear[f - 1] == 1 && blackRear[f + 1] == 1) {
             isoB += 1;
             if (whiteRear[f] > r) isoOpenB += 1;
-        } else if (board[s - 1].piece == BlackPawn || board[s + 1].piece == BlackPawn) {
+        } else if (pos.board[s - 1].piece == BlackPawn || pos.board[s + 1].piece == BlackPawn) {
             score -= 2;
         }
         if (blackRear[f] > r) score += 10;
@@ -164,7 +164,7 @@ Score EvaluatePawns() {
     const uint8_t* M = ShelterMovedWeight;
     const uint8_t* O = ShelterOpenWeight;
 
-    entry->storedPawnKey = pawnKey;
+    entry->storedPawnKey = pos.pawnKey;
     entry->pawnScore = static_cast<int16_t>(score);
     entry->whitePassedFiles = static_cast<uint8_t>(whitePassed);
     entry->blackPassedFiles = static_cast<uint8_t>(blackPassed);

@@ -105,18 +105,18 @@ inline int Larger(int a, int b) { return a > b ? a : b; }
 // rank 7 (toward Black), or strictly below it down to rank 2 (toward White).
 inline int ManAbove(Square s, PieceCode p) {
     for (Square t = s - 10; t > 30; t -= 10)
-        if (board[t].piece == p) return 1;
+        if (pos.board[t].piece == p) return 1;
     return 0;
 }
 inline int ManBelow(Square s, PieceCode p) {
     for (Square t = s + 10; t < 90; t += 10)
-        if (board[t].piece == p) return 1;
+        if (pos.board[t].piece == p) return 1;
     return 0;
 }
 
 // Whether a bishop of code p stands on a square of the given colour.
 inline int BishopOnColour(PieceCode p, int light) {
-    const int32_t* list = pieceLists[p];
+    const int32_t* list = pos.pieceLists[p];
     for (int i = 1; i <= list[0]; ++i)
         if (LightSquare[list[i]] == light) return 1;
     return 0;
@@ -126,7 +126,7 @@ inline int BishopOnColour(PieceCode p, int light) {
 inline int ClearAlongRank(Square from, Square to) {
     const int step = to > from ? 1 : -1;
     Square t = from + step;
-    while (board[t].piece == Empty) t += step;
+    while (pos.board[t].piece == Empty) t += step;
     return t == to;
 }
 
@@ -135,28 +135,28 @@ inline int ClearAlongRank(Square from, Square to) {
 inline int32_t OutpostWhite(Square s, int32_t o) {
     if (ManAbove(s - 1, BlackPawn) || ManAbove(s + 1, BlackPawn)) return 0;
     int32_t score = o;
-    const int supports = (board[s + 9].piece == WhitePawn) + (board[s + 11].piece == WhitePawn);
+    const int supports = (pos.board[s + 9].piece == WhitePawn) + (pos.board[s + 11].piece == WhitePawn);
     if (supports > 0) {
         // No enemy minor piece can ever challenge the knight there.
-        if (pieceLists[BlackKnight][0] == 0 && !BishopOnColour(BlackBishop, LightSquare[s]))
+        if (pos.pieceLists[BlackKnight][0] == 0 && !BishopOnColour(BlackBishop, LightSquare[s]))
             score += o;
         else
             score += supports == 2 ? o : o >> 1;
     }
-    if ((s == D6 || s == E6) && board[s - 10].piece == BlackPawn) score += 12;
+    if ((s == D6 || s == E6) && pos.board[s - 10].piece == BlackPawn) score += 12;
     return score;
 }
 inline int32_t OutpostBlack(Square s, int32_t o) {
     if (ManBelow(s - 1, WhitePawn) || ManBelow(s + 1, WhitePawn)) return 0;
     int32_t score = o;
-    const int supports = (board[s - 11].piece == BlackPawn) + (board[s - 9].piece == BlackPawn);
+    const int supports = (pos.board[s - 11].piece == BlackPawn) + (pos.board[s - 9].piece == BlackPawn);
     if (supports > 0) {
-        if (pieceLists[WhiteKnight][0] == 0 && !BishopOnColour(WhiteBishop, LightSquare[s]))
+        if (pos.pieceLists[WhiteKnight][0] == 0 && !BishopOnColour(WhiteBishop, LightSquare[s]))
             score += o;
         else
             score += supports == 2 ? o : o >> 1;
     }
-    if ((s == D3 || s == E3) && board[s + 10].piece == WhitePawn) score += 12;
+    if ((s == D3 || s == E3) && pos.board[s + 10].piece == WhitePawn) score += 12;
     return score;
 }
 
@@ -164,7 +164,7 @@ inline int32_t OutpostBlack(Square s, int32_t o) {
 // nor a pawn of code p ends on the square returned.
 inline Square FirstPawnOrFrame(Square from, int step, PieceCode p) {
     Square t = from;
-    while (board[t].piece != OffBoard && board[t].piece != p) t += step;
+    while (pos.board[t].piece != OffBoard && pos.board[t].piece != p) t += step;
     return t;
 }
 
@@ -174,8 +174,8 @@ inline Square FirstPawnOrFrame(Square from, int step, PieceCode p) {
 
 Score EvaluateKnightsWhite() {
     Score score = 0;
-    const int32_t* list = pieceLists[WhiteKnight];
-    const Square bK = blackKingSquare;
+    const int32_t* list = pos.pieceLists[WhiteKnight];
+    const Square bK = pos.blackKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         score += KnightTable[s];
@@ -188,8 +188,8 @@ Score EvaluateKnightsWhite() {
 
 Score EvaluateKnightsBlack() {
     Score score = 0;
-    const int32_t* list = pieceLists[BlackKnight];
-    const Square wK = whiteKingSquare;
+    const int32_t* list = pos.pieceLists[BlackKnight];
+    const Square wK = pos.whiteKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         score -= KnightTable[MirrorSquare[s]];
@@ -204,20 +204,20 @@ Score EvaluateKnightsBlack() {
 
 Score EvaluateBishopsWhite() {
     Score score = 0;
-    const int32_t* list = pieceLists[WhiteBishop];
+    const int32_t* list = pos.pieceLists[WhiteBishop];
     for (int i = 1; i <= list[0]; ++i) {
         score += BishopTable[list[i]];
-        whiteTropism += BishopTropism[SquareDistance(list[i], blackKingSquare)];
+        whiteTropism += BishopTropism[SquareDistance(list[i], pos.blackKingSquare())];
     }
     return score;
 }
 
 Score EvaluateBishopsBlack() {
     Score score = 0;
-    const int32_t* list = pieceLists[BlackBishop];
+    const int32_t* list = pos.pieceLists[BlackBishop];
     for (int i = 1; i <= list[0]; ++i) {
         score -= BishopTable[MirrorSquare[list[i]]];
-        blackTropism += BishopTropism[SquareDistance(list[i], whiteKingSquare)];
+        blackTropism += BishopTropism[SquareDistance(list[i], pos.whiteKingSquare())];
     }
     return score;
 }
@@ -229,7 +229,7 @@ static inline int PawnsOnBothWings() {
 }
 
 Score EvaluateBishopPairWhite() {
-    const int32_t* list = pieceLists[WhiteBishop];
+    const int32_t* list = pos.pieceLists[WhiteBishop];
     if (list[0] == 0) return 0;
     Score score = 0;
     if (list[0] >= 2) {
@@ -240,19 +240,19 @@ Score EvaluateBishopPairWhite() {
         if (LightSquare[list[1]])
             score -= 4 * lightPawns;
         else
-            score -= 4 * (pieceLists[WhitePawn][0] - lightPawns);
+            score -= 4 * (pos.pieceLists[WhitePawn][0] - lightPawns);
         // Against knights, a bishop is at its best with pawns on both wings.
-        if (whitePieceWeight < 7 && pieceLists[BlackBishop][0] == 0 && PawnsOnBothWings()) score += 30;
+        if (pos.whitePieceWeight < 7 && pos.pieceLists[BlackBishop][0] == 0 && PawnsOnBothWings()) score += 30;
     }
     if (!IsEndgame()) {
-        const Square wK = whiteKingSquare;
+        const Square wK = pos.whiteKingSquare();
         if (FileOf[wK] > 5) {
-            if (board[G2].piece != WhitePawn && board[G3].piece == WhitePawn && SquareDistance(wK, G2) == 1 &&
-                (board[G2].piece == WhiteBishop || board[F1].piece == WhiteBishop || board[H1].piece == WhiteBishop))
+            if (pos.board[G2].piece != WhitePawn && pos.board[G3].piece == WhitePawn && SquareDistance(wK, G2) == 1 &&
+                (pos.board[G2].piece == WhiteBishop || pos.board[F1].piece == WhiteBishop || pos.board[H1].piece == WhiteBishop))
                 score += 10;
         } else if (FileOf[wK] < 4) {
-            if (board[B2].piece != WhitePawn && board[B3].piece == WhitePawn && SquareDistance(wK, B2) == 1 &&
-                (board[B2].piece == WhiteBishop || board[C1].piece == WhiteBishop || board[A1].piece == WhiteBishop))
+            if (pos.board[B2].piece != WhitePawn && pos.board[B3].piece == WhitePawn && SquareDistance(wK, B2) == 1 &&
+                (pos.board[B2].piece == WhiteBishop || pos.board[C1].piece == WhiteBishop || pos.board[A1].piece == WhiteBishop))
                 score += 10;
         }
     }
@@ -260,7 +260,7 @@ Score EvaluateBishopPairWhite() {
 }
 
 Score EvaluateBishopPairBlack() {
-    const int32_t* list = pieceLists[BlackBishop];
+    const int32_t* list = pos.pieceLists[BlackBishop];
     if (list[0] == 0) return 0;
     Score score = 0;
     if (list[0] >= 2) {
@@ -270,18 +270,18 @@ Score EvaluateBishopPairBlack() {
         if (LightSquare[list[1]])
             score += 4 * lightPawns;
         else
-            score += 4 * (pieceLists[BlackPawn][0] - lightPawns);
-        if (blackPieceWeight < 7 && pieceLists[WhiteBishop][0] == 0 && PawnsOnBothWings()) score -= 30;
+            score += 4 * (pos.pieceLists[BlackPawn][0] - lightPawns);
+        if (pos.blackPieceWeight < 7 && pos.pieceLists[WhiteBishop][0] == 0 && PawnsOnBothWings()) score -= 30;
     }
     if (!IsEndgame()) {
-        const Square bK = blackKingSquare;
+        const Square bK = pos.blackKingSquare();
         if (FileOf[bK] > 5) {
-            if (board[G7].piece != BlackPawn && board[G6].piece == BlackPawn && SquareDistance(bK, G7) == 1 &&
-                (board[G7].piece == BlackBishop || board[F8].piece == BlackBishop || board[H8].piece == BlackBishop))
+            if (pos.board[G7].piece != BlackPawn && pos.board[G6].piece == BlackPawn && SquareDistance(bK, G7) == 1 &&
+                (pos.board[G7].piece == BlackBishop || pos.board[F8].piece == BlackBishop || pos.board[H8].piece == BlackBishop))
                 score -= 10;
         } else if (FileOf[bK] < 4) {
-            if (board[B7].piece != BlackPawn && board[B6].piece == BlackPawn && SquareDistance(bK, B7) == 1 &&
-                (board[B7].piece == BlackBishop || board[C8].piece == BlackBishop || board[A8].piece == BlackBishop))
+            if (pos.board[B7].piece != BlackPawn && pos.board[B6].piece == BlackPawn && SquareDistance(bK, B7) == 1 &&
+                (pos.board[B7].piece == BlackBishop || pos.board[C8].piece == BlackBishop || pos.board[A8].piece == BlackBishop))
                 score -= 10;
         }
     }
@@ -293,8 +293,8 @@ Score EvaluateBishopPairBlack() {
 Score EvaluateRooksWhite() {
     Score score = 0;
     const PawnEntry& entry = *currentPawnEntry;
-    const int32_t* list = pieceLists[WhiteRook];
-    const Square bK = blackKingSquare;
+    const int32_t* list = pos.pieceLists[WhiteRook];
+    const Square bK = pos.blackKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         const int f = FileOf[s];
@@ -311,7 +311,7 @@ Score EvaluateRooksWhite() {
             fileDist = AbsoluteDifference(f, FileOf[bK]);
         }
         // Boxed in between its own men or the edge.
-        const int right = board[s + 1].piece, left = board[s - 1].piece;
+        const int right = pos.board[s + 1].piece, left = pos.board[s - 1].piece;
         if ((IsWhitePiece(right) || right == OffBoard) && (IsWhitePiece(left) || left == OffBoard)) score -= 20;
         // Behind a passed pawn, its own or the enemy's.
         if ((entry.whitePassedFiles & bit) && FirstPawnOrFrame(s - 10, -10, WhitePawn) == LeadingWhitePawn(f))
@@ -332,8 +332,8 @@ Score EvaluateRooksWhite() {
 Score EvaluateRooksBlack() {
     Score score = 0;
     const PawnEntry& entry = *currentPawnEntry;
-    const int32_t* list = pieceLists[BlackRook];
-    const Square wK = whiteKingSquare;
+    const int32_t* list = pos.pieceLists[BlackRook];
+    const Square wK = pos.whiteKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         const int f = FileOf[s];
@@ -349,7 +349,7 @@ Score EvaluateRooksBlack() {
         } else if (!ManBelow(s, BlackPawn)) {
             fileDist = AbsoluteDifference(f, FileOf[wK]);
         }
-        const int right = board[s + 1].piece, left = board[s - 1].piece;
+        const int right = pos.board[s + 1].piece, left = pos.board[s - 1].piece;
         // Boxed in: bad for Black, so it counts for White.
         if ((IsBlackPiece(right) || right == OffBoard) && (IsBlackPiece(left) || left == OffBoard)) score += 20;
         if ((entry.whitePassedFiles & bit) && FirstPawnOrFrame(s - 10, -10, WhitePawn) == LeadingWhitePawn(f))
@@ -370,9 +370,9 @@ Score EvaluateRooksBlack() {
 
 Score EvaluateQueensWhite() {
     Score score = 0;
-    const int32_t* list = pieceLists[WhiteQueen];
-    const int32_t* rooks = pieceLists[WhiteRook];
-    const Square bK = blackKingSquare;
+    const int32_t* list = pos.pieceLists[WhiteQueen];
+    const int32_t* rooks = pos.pieceLists[WhiteRook];
+    const Square bK = pos.blackKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         score += QueenTable[s];
@@ -387,7 +387,7 @@ Score EvaluateQueensWhite() {
         whiteTropism += Larger(QueenTropism[SquareDistance(s, bK)], QueenFileTropism[fileDist]);
         if (blackKingDanger > whiteKingDanger + 4) score += 30;
         // A queen on the far wing from the enemy king adds little to an attack.
-        if (pieceLists[WhitePawn][0] > 4 &&
+        if (pos.pieceLists[WhitePawn][0] > 4 &&
             ((FileOf[s] < 3 && FileOf[bK] > 5) || (FileOf[s] > 6 && FileOf[bK] < 4))) {
             whiteTropism -= 8;
             if (whiteTropism < -8) whiteTropism = -8;
@@ -398,9 +398,9 @@ Score EvaluateQueensWhite() {
 
 Score EvaluateQueensBlack() {
     Score score = 0;
-    const int32_t* list = pieceLists[BlackQueen];
-    const int32_t* rooks = pieceLists[BlackRook];
-    const Square wK = whiteKingSquare;
+    const int32_t* list = pos.pieceLists[BlackQueen];
+    const int32_t* rooks = pos.pieceLists[BlackRook];
+    const Square wK = pos.whiteKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
         const Square s = list[i];
         score -= QueenTable[MirrorSquare[s]];
@@ -414,7 +414,7 @@ Score EvaluateQueensBlack() {
         const int fileDist = ManBelow(s, BlackPawn) ? 7 : AbsoluteDifference(FileOf[s], FileOf[wK]);
         blackTropism += Larger(QueenTropism[SquareDistance(s, wK)], QueenFileTropism[fileDist]);
         if (whiteKingDanger > blackKingDanger + 4) score -= 30;
-        if (pieceLists[BlackPawn][0] > 4 &&
+        if (pos.pieceLists[BlackPawn][0] > 4 &&
             ((FileOf[s] < 3 && FileOf[wK] > 5) || (FileOf[s] > 6 && FileOf[wK] < 4))) {
             blackTropism -= 8;
             if (blackTropism < -8) blackTropism = -8;

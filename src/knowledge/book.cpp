@@ -64,7 +64,7 @@ template <>
 struct BookSide<0> {
     static constexpr int Opponent = 1;
     static constexpr int OwnLine = StyleWhiteLine;
-    static int Make(Move m) { return MakeWhite(sideInCheck, m); }
+    static int Make(Move m) { return MakeWhite(pos.sideInCheck, m); }
     static void Unmake(Move m) { UnmakeWhite(m); }
 };
 
@@ -72,7 +72,7 @@ template <>
 struct BookSide<1> {
     static constexpr int Opponent = 0;
     static constexpr int OwnLine = StyleBlackLine;
-    static int Make(Move m) { return MakeBlack(sideInCheck, m); }
+    static int Make(Move m) { return MakeBlack(pos.sideInCheck, m); }
     static void Unmake(Move m) { UnmakeBlack(m); }
 };
 
@@ -91,7 +91,7 @@ MoveEntry* ProbeBook(MoveEntry* start, MoveEntry* end) {
     using T = BookSide<Side>;
     if (bookMisses >= BookMissLimit) return end;
     // The lookups are made in the positions after our moves.
-    sideToMove = T::Opponent;
+    pos.sideToMove = T::Opponent;
 
     // Style pass.
     bool onlyLine = false;
@@ -133,7 +133,7 @@ MoveEntry* ProbeBook(MoveEntry* start, MoveEntry* end) {
             e->score = static_cast<int32_t>(product);
         }
     }
-    sideToMove = Side;
+    pos.sideToMove = Side;
 
     bool anyBookMove = false;
     for (MoveEntry* e = start; e < end; ++e)
@@ -212,8 +212,8 @@ void LoadBook(const char* fileName, OpeningBook& book) {
 
 void PositionBookKey(uint8_t key[BookKeySize], int side) {
     for (int i = 0; i < 32; ++i) {
-        const int low = board[SquareFrom64[2 * i]].piece;
-        const int high = board[SquareFrom64[2 * i + 1]].piece;
+        const int low = pos.board[SquareFrom64[2 * i]].piece;
+        const int high = pos.board[SquareFrom64[2 * i + 1]].piece;
         key[i] = static_cast<uint8_t>(low + 16 * high);
     }
     key[32] = static_cast<uint8_t>(side);
@@ -232,7 +232,7 @@ BookAnswer BookLookup(OpeningBook& book) {
     const int64_t records = book.recordBytes / BookRecordSize;
     if (records == 0 || book.stream == nullptr) return absent;
     uint8_t key[BookKeySize];
-    PositionBookKey(key, sideToMove);
+    PositionBookKey(key, pos.sideToMove);
     int64_t low = 0, high = records - 1;
     while (low <= high) {
         const int64_t middle = (low + high) / 2;

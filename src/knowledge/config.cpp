@@ -221,8 +221,8 @@ void ReadSettings(std::FILE* file) {
 }
 
 void ClearGameFlags() {
-    whiteCastled = 0;
-    blackCastled = 0;
+    pos.whiteCastled = 0;
+    pos.blackCastled = 0;
     reversibleCount = 0;
 }
 

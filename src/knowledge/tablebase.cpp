@@ -52,10 +52,10 @@ bool FillRecord(int record[8], PieceCode firstCode, Square kingSquare) {
     record[4] = Index64Of[kingSquare];
     int n = 1;
     for (PieceCode code = firstCode; code < firstCode + 5; ++code)
-        for (int i = 1; i <= pieceLists[code][0]; ++i) {
+        for (int i = 1; i <= pos.pieceLists[code][0]; ++i) {
             if (n == 4) return false;
             record[n] = code - firstCode + 1;
-            record[4 + n] = Index64Of[pieceLists[code][i]];
+            record[4 + n] = Index64Of[pos.pieceLists[code][i]];
             ++n;
         }
     return true;
@@ -97,14 +97,14 @@ void InitTablebases() {
 }
 
 Score ProbeTablebase(int ply, int side) {
-    if (menCount == 0) return 0;
+    if (pos.menCount == 0) return 0;
     int counts[10];
     for (int t = 0; t < 5; ++t) {
-        counts[t] = pieceLists[WhitePawn + t][0];
-        counts[5 + t] = pieceLists[BlackPawn + t][0];
+        counts[t] = pos.pieceLists[WhitePawn + t][0];
+        counts[5 + t] = pos.pieceLists[BlackPawn + t][0];
     }
     int white[8], black[8];
-    if (!FillRecord(white, WhitePawn, whiteKingSquare) || !FillRecord(black, BlackPawn, blackKingSquare))
+    if (!FillRecord(white, WhitePawn, pos.whiteKingSquare()) || !FillRecord(black, BlackPawn, pos.blackKingSquare()))
         return NoTablebaseResult;
     int t = TbFindTable(counts);
     if (t == 0) return NoTablebaseResult;

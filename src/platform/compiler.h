@@ -29,3 +29,12 @@ constexpr bool LittleEndianMachine = true;
 #else
 #error "unknown byte order"
 #endif
+
+// A record of which every thread has its own copy. GCC's __thread rather than
+// thread_local: it promises a constant initialiser, so an access is a plain
+// load relative to the thread pointer, with no guard call in between.
+#if defined(__GNUC__)
+#define PER_THREAD __thread
+#else
+#define PER_THREAD thread_local
+#endif

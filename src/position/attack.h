@@ -14,12 +14,12 @@ namespace attack_detail {
 // The first occupied cell from square along step, and the man on it.
 inline Square FirstOccupied(Square square, int step) {
     Square s = square + step;
-    while (board[s].piece == Empty) s += step;
+    while (pos.board[s].piece == Empty) s += step;
     return s;
 }
 // The man itself, found by walking a cell pointer (no index arithmetic per step).
 inline PieceCode FirstMan(Square square, int step) {
-    const BoardCell* cell = board + square;
+    const BoardCell* cell = pos.board + square;
     const std::ptrdiff_t stride = step;
     do cell += stride;
     while (cell->piece == Empty);
@@ -36,7 +36,7 @@ inline int SliderOn(Square square, int step, PieceCode queen, PieceCode slider) 
 // KnightOffsets[I...], tested in that order.
 template <std::size_t... I>
 inline int KnightOn(Square square, PieceCode knight, std::index_sequence<I...>) {
-    return ((board[square + KnightOffsets[I]].piece == knight) || ...);
+    return ((pos.board[square + KnightOffsets[I]].piece == knight) || ...);
 }
 using AllJumps = std::make_index_sequence<8>;
 // The jumps that land on a back rank from the ranks in front of it: toward
@@ -52,8 +52,8 @@ inline int KingsAdjacent(Square a, Square b) {
 
 // 1 if that king is attacked in the current position, else 0.
 inline int KingAttackedWhite() {
-    const Square k = whiteKingSquare;
-    if (board[k - 9].piece == BlackPawn || board[k - 11].piece == BlackPawn) return 1;
+    const Square k = pos.whiteKingSquare();
+    if (pos.board[k - 9].piece == BlackPawn || pos.board[k - 11].piece == BlackPawn) return 1;
     if (attack_detail::KnightOn(k, BlackKnight, attack_detail::AllJumps())) return 1;
     if (attack_detail::SliderOn(k, -9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, -11, BlackQueen, BlackBishop) ||
         attack_detail::SliderOn(k, 9, BlackQueen, BlackBishop) || attack_detail::SliderOn(k, 11, BlackQueen, BlackBishop))
@@ -61,12 +61,12 @@ inline int KingAttackedWhite() {
     if (attack_detail::SliderOn(k, -10, BlackQueen, BlackRook) || attack_detail::SliderOn(k, -1, BlackQueen, BlackRook) ||
         attack_detail::SliderOn(k, 1, BlackQueen, BlackRook) || attack_detail::SliderOn(k, 10, BlackQueen, BlackRook))
         return 1;
-    return attack_detail::KingsAdjacent(k, blackKingSquare);
+    return attack_detail::KingsAdjacent(k, pos.blackKingSquare());
 }
 
 inline int KingAttackedBlack() {
-    const Square k = blackKingSquare;
-    if (board[k + 9].piece == WhitePawn || board[k + 11].piece == WhitePawn) return 1;
+    const Square k = pos.blackKingSquare();
+    if (pos.board[k + 9].piece == WhitePawn || pos.board[k + 11].piece == WhitePawn) return 1;
     if (attack_detail::KnightOn(k, WhiteKnight, attack_detail::AllJumps())) return 1;
     if (attack_detail::SliderOn(k, -9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, -11, WhiteQueen, WhiteBishop) ||
         attack_detail::SliderOn(k, 9, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(k, 11, WhiteQueen, WhiteBishop))
@@ -74,7 +74,7 @@ inline int KingAttackedBlack() {
     if (attack_detail::SliderOn(k, -10, WhiteQueen, WhiteRook) || attack_detail::SliderOn(k, -1, WhiteQueen, WhiteRook) ||
         attack_detail::SliderOn(k, 1, WhiteQueen, WhiteRook) || attack_detail::SliderOn(k, 10, WhiteQueen, WhiteRook))
         return 1;
-    return attack_detail::KingsAdjacent(k, whiteKingSquare);
+    return attack_detail::KingsAdjacent(k, pos.whiteKingSquare());
 }
 
 // 1 if the given square of White's first rank (Black's eighth rank) is
@@ -83,27 +83,27 @@ inline int KingAttackedBlack() {
 // the castling counter is 0, since the rook stands at its end and the squares
 // between are empty.
 inline int CastlingSquareAttackedWhite(Square s) {
-    if (board[s - 9].piece == BlackPawn || board[s - 11].piece == BlackPawn) return 1;
+    if (pos.board[s - 9].piece == BlackPawn || pos.board[s - 11].piece == BlackPawn) return 1;
     if (attack_detail::KnightOn(s, BlackKnight, attack_detail::JumpsFromAboveWhite())) return 1;
     if (attack_detail::SliderOn(s, -9, BlackQueen, BlackBishop) ||
         attack_detail::SliderOn(s, -11, BlackQueen, BlackBishop) || attack_detail::SliderOn(s, -10, BlackQueen, BlackRook))
         return 1;
-    return attack_detail::KingsAdjacent(s, blackKingSquare);
+    return attack_detail::KingsAdjacent(s, pos.blackKingSquare());
 }
 
 inline int CastlingSquareAttackedBlack(Square s) {
-    if (board[s + 9].piece == WhitePawn || board[s + 11].piece == WhitePawn) return 1;
+    if (pos.board[s + 9].piece == WhitePawn || pos.board[s + 11].piece == WhitePawn) return 1;
     if (attack_detail::KnightOn(s, WhiteKnight, attack_detail::JumpsFromAboveBlack())) return 1;
     if (attack_detail::SliderOn(s, 9, WhiteQueen, WhiteBishop) ||
         attack_detail::SliderOn(s, 11, WhiteQueen, WhiteBishop) || attack_detail::SliderOn(s, 10, WhiteQueen, WhiteRook))
         return 1;
-    return attack_detail::KingsAdjacent(s, whiteKingSquare);
+    return attack_detail::KingsAdjacent(s, pos.whiteKingSquare());
 }
 
 // 1 if the own king is attacked along the line from it through the (now
 // vacated) fromSquare.
 inline int KingExposedWhite(Square fromSquare) {
-    const Square k = whiteKingSquare;
+    const Square k = pos.whiteKingSquare();
     // LineStep[fromSquare][k], read from the king's row (which stays in the
     // cache while the king stands): the step from k toward fromSquare.
     const std::ptrdiff_t d = -LineStep[k][fromSquare];
@@ -113,7 +113,7 @@ inline int KingExposedWhite(Square fromSquare) {
 }
 
 inline int KingExposedBlack(Square fromSquare) {
-    const Square k = blackKingSquare;
+    const Square k = pos.blackKingSquare();
     const std::ptrdiff_t d = -LineStep[k][fromSquare];
     if (d == 0) return 0;
     PieceCode p = attack_detail::FirstMan(k, static_cast<int>(d));

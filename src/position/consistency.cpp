@@ -14,7 +14,7 @@ bool BoardAndListsAgree() {
     int kings[2] = {0, 0};
     int men = 0;
     for (Square s = 0; s < 120; ++s) {
-        const PieceCode p = board[s].piece;
+        const PieceCode p = pos.board[s].piece;
         if (!IsPlayingSquare(s)) {
             if (p != OffBoard) return false;
             continue;
@@ -22,22 +22,22 @@ bool BoardAndListsAgree() {
         if (p == Empty) continue;
         if (p < 0 || p > BlackKing || p == OffBoard) return false;
         if (IsKing(p)) {
-            if (pieceLists[p][0] != s) return false;
+            if (pos.pieceLists[p][0] != s) return false;
             ++kings[p == BlackKing];
             continue;
         }
-        const int slot = board[s].listSlot;
-        if (slot < 1 || slot > pieceLists[p][0] || pieceLists[p][slot] != s) return false;
+        const int slot = pos.board[s].listSlot;
+        if (slot < 1 || slot > pos.pieceLists[p][0] || pos.pieceLists[p][slot] != s) return false;
         ++men;
     }
-    if (kings[0] != 1 || kings[1] != 1 || men != menCount) return false;
+    if (kings[0] != 1 || kings[1] != 1 || men != pos.menCount) return false;
     for (PieceCode p = 0; p <= BlackKing; ++p) {
         if (p == Empty || p == OffBoard || IsKing(p)) continue;
-        const int n = pieceLists[p][0];
+        const int n = pos.pieceLists[p][0];
         if (n < 0 || n > MaxMenPerList) return false;
         for (int i = 1; i <= n; ++i) {
-            const Square s = pieceLists[p][i];
-            if (s < 0 || s >= 120 || board[s].piece != p || board[s].listSlot != i) return false;
+            const Square s = pos.pieceLists[p][i];
+            if (s < 0 || s >= 120 || pos.board[s].piece != p || pos.board[s].listSlot != i) return false;
         }
     }
     return true;
@@ -47,23 +47,23 @@ bool SumsAgree() {
     int balance = 0, whiteWeight = 0, blackWeight = 0;
     for (PieceCode p = 0; p <= BlackKing; ++p) {
         if (p == Empty || p == OffBoard || IsKing(p)) continue;
-        const int n = pieceLists[p][0];
+        const int n = pos.pieceLists[p][0];
         balance += (IsWhitePiece(p) ? n : -n) * PieceValue[p];
         if (p == WhitePawn || p == BlackPawn) continue;
         (IsWhitePiece(p) ? whiteWeight : blackWeight) += n * PieceWeight[p];
     }
-    return balance == materialBalance && whiteWeight == whitePieceWeight && blackWeight == blackPieceWeight;
+    return balance == pos.materialBalance && whiteWeight == pos.whitePieceWeight && blackWeight == pos.blackPieceWeight;
 }
 
 bool KeysAgree() {
-    const HashKey key = hashKey;
-    const HashLock lock = hashLock;
-    const PawnKey pawns = pawnKey;
+    const HashKey key = pos.hashKey;
+    const HashLock lock = pos.hashLock;
+    const PawnKey pawns = pos.pawnKey;
     RecomputeKeys();
-    const bool agree = key == hashKey && lock == hashLock && pawns == pawnKey;
-    hashKey = key;
-    hashLock = lock;
-    pawnKey = pawns;
+    const bool agree = key == pos.hashKey && lock == pos.hashLock && pawns == pos.pawnKey;
+    pos.hashKey = key;
+    pos.hashLock = lock;
+    pos.pawnKey = pawns;
     return agree;
 }
 

@@ -17,21 +17,21 @@ bool pondering = false;
 namespace {
 
 void StorePlacement(int slot) {
-    for (int s = 0; s < 120; ++s) snapshots[slot][s] = static_cast<int8_t>(board[s].piece);
+    for (int s = 0; s < 120; ++s) snapshots[slot][s] = static_cast<int8_t>(pos.board[s].piece);
 }
 
 int PlacementEquals(int slot) {
     for (int s = 0; s < 120; ++s)
-        if (snapshots[slot][s] != board[s].piece) return 0;
+        if (snapshots[slot][s] != pos.board[s].piece) return 0;
     return 1;
 }
 
 // 1 if the side to move has at least one legal move.
 int HasLegalMove() {
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, pos.sideInCheck, pos.epSquare);
     for (MoveEntry* e = list; e < end; ++e) {
-        if (ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, e->move)) {
+        if (ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, e->move)) {
             ForSideToMove(UnmakeWhite, UnmakeBlack)(e->move);
             return 1;
         }
@@ -53,17 +53,17 @@ void MakeRoomInRecord() {
 void SaveUndoState() {
     MakeRoomInRecord();
     GameRecordEntry& entry = gameRecord[gamePly];
-    entry.epSquare = epSquare;
-    entry.lastMove = lastMove;
-    entry.previousMove = previousMove;
-    entry.whiteKingsideBlock = whiteKingsideBlock;
-    entry.whiteQueensideBlock = whiteQueensideBlock;
-    entry.blackKingsideBlock = blackKingsideBlock;
-    entry.blackQueensideBlock = blackQueensideBlock;
+    entry.epSquare = pos.epSquare;
+    entry.lastMove = pos.lastMove;
+    entry.previousMove = pos.previousMove;
+    entry.whiteKingsideBlock = pos.whiteKingsideBlock;
+    entry.whiteQueensideBlock = pos.whiteQueensideBlock;
+    entry.blackKingsideBlock = pos.blackKingsideBlock;
+    entry.blackQueensideBlock = pos.blackQueensideBlock;
 }
 
 void RecordSnapshot(Move move) {
-    const PieceCode arrived = board[ToSquareOf(move)].piece;
+    const PieceCode arrived = pos.board[ToSquareOf(move)].piece;
     const bool irreversible = CapturedPieceOf(move) != Empty || arrived == WhitePawn ||
                               arrived == BlackPawn || IsPromotion(move);
     if (irreversible) {
@@ -93,27 +93,27 @@ void CommitGameMove(Move move) {
     MakeRoomInRecord();  // SaveUndoState normally has
     gameMoves[gamePly] = move;
     ++gamePly;
-    previousMove = lastMove;
-    lastMove = move;
+    pos.previousMove = pos.lastMove;
+    pos.lastMove = move;
     RecordSnapshot(move);
     if (IsDoublePush(move))
-        epSquare = sideToMove == 0 ? FromSquareOf(move) - 10 : FromSquareOf(move) + 10;
+        pos.epSquare = pos.sideToMove == 0 ? FromSquareOf(move) - 10 : FromSquareOf(move) + 10;
     else
-        epSquare = 0;
-    sideToMove = 1 - sideToMove;
+        pos.epSquare = 0;
+    pos.sideToMove = 1 - pos.sideToMove;
     CheckGameEnd();
-    if (sideToMove == 0) CountFullMove();
+    if (pos.sideToMove == 0) CountFullMove();
 }
 
 void CheckGameEnd() {
-    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
+    pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     const bool quiet = pondering;
 
     if (!HasLegalMove()) {
         engineSide = ForceMode;
         if (quiet) return;
-        if (sideInCheck)
-            frontEnd.gameEnded(sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates);
+        if (pos.sideInCheck)
+            frontEnd.gameEnded(pos.sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates);
         else
             frontEnd.gameEnded(GameEnd::Stalemate);
     }
@@ -134,8 +134,8 @@ void CheckGameEnd() {
         }
     }
 
-    if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0 &&
-        whitePieceWeight + blackPieceWeight < 5) {
+    if (pos.pieceLists[WhitePawn][0] == 0 && pos.pieceLists[BlackPawn][0] == 0 &&
+        pos.whitePieceWeight + pos.blackPieceWeight < 5) {
         engineSide = ForceMode;
         if (!quiet) frontEnd.gameEnded(GameEnd::InsufficientMaterial);
     }
@@ -148,26 +148,26 @@ void UndoLastMove() {
     }
     --gamePly;
     const Move m = gameMoves[gamePly];
-    if (sideToMove == 0) {
+    if (pos.sideToMove == 0) {
         UnmakeBlackFull(m);
-        sideInCheck = KingAttackedBlack();
+        pos.sideInCheck = KingAttackedBlack();
     } else {
         UnmakeWhiteFull(m);
-        sideInCheck = KingAttackedWhite();
+        pos.sideInCheck = KingAttackedWhite();
     }
     const GameRecordEntry& entry = gameRecord[gamePly];
-    epSquare = entry.epSquare;
-    whiteKingsideBlock = entry.whiteKingsideBlock;
-    whiteQueensideBlock = entry.whiteQueensideBlock;
-    blackKingsideBlock = entry.blackKingsideBlock;
-    blackQueensideBlock = entry.blackQueensideBlock;
-    lastMove = entry.lastMove;
-    previousMove = entry.previousMove;
-    sideToMove = 1 - sideToMove;
+    pos.epSquare = entry.epSquare;
+    pos.whiteKingsideBlock = entry.whiteKingsideBlock;
+    pos.whiteQueensideBlock = entry.whiteQueensideBlock;
+    pos.blackKingsideBlock = entry.blackKingsideBlock;
+    pos.blackQueensideBlock = entry.blackQueensideBlock;
+    pos.lastMove = entry.lastMove;
+    pos.previousMove = entry.previousMove;
+    pos.sideToMove = 1 - pos.sideToMove;
     // The restored counters may give a castling right back: the slots must
     // hold the routines that know castling again.
     SelectMakeRoutines();
     if (reversibleCount > 0) --reversibleCount;
     engineSide = ForceMode;
-    if (sideToMove == 1) UncountFullMove();
+    if (pos.sideToMove == 1) UncountFullMove();
 }

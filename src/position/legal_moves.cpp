@@ -7,9 +7,9 @@ MoveEntry* GenerateLegalMoves(MoveEntry* list) {
     SelectMakeRoutines();
     int (*const make)(int, Move) = ForSideToMove(MakeWhite, MakeBlack);
     void (*const unmake)(Move) = ForSideToMove(UnmakeWhite, UnmakeBlack);
-    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, pos.sideInCheck, pos.epSquare);
     for (MoveEntry* e = list; e < end;) {
-        if (!make(sideInCheck, e->move)) {
+        if (!make(pos.sideInCheck, e->move)) {
             *e = *--end;  // the last entry fills the hole
             continue;
         }

@@ -42,7 +42,7 @@ void UnmakeCapture(Move move) {
     if (captured != Empty)
         RestoreEnemy<Side>(captured, to);
     else
-        board[to].piece = Empty;
+        pos.board[to].piece = Empty;
 }
 
 template <int Side>
@@ -50,14 +50,14 @@ int GivesCheck(Move move) {
     constexpr PieceCode Queen = Side == 0 ? WhiteQueen : BlackQueen;
     constexpr PieceCode Rook = Side == 0 ? WhiteRook : BlackRook;
     constexpr int Back = MakeTraits<Side>::Back;
-    const Square k = Side == 0 ? blackKingSquare : whiteKingSquare;
+    const Square k = Side == 0 ? pos.blackKingSquare() : pos.whiteKingSquare();
     const Square from = FromSquareOf(move), to = ToSquareOf(move);
 
     if (IsEnPassant(move)) {
         // The captured pawn's square may open a line of its own.
         int d = LineStep[to + Back][k];
         if (d != 0) {
-            PieceCode p = board[attack_detail::FirstOccupied(k, d)].piece;
+            PieceCode p = pos.board[attack_detail::FirstOccupied(k, d)].piece;
             if (p == Queen || p == SliderOnStep(Side, d)) return 1;
         }
     } else if (IsCastling(move)) {
@@ -69,7 +69,7 @@ int GivesCheck(Move move) {
         return attack_detail::FirstOccupied(k, d) == r;
     }
 
-    const PieceCode c = board[to].piece;
+    const PieceCode c = pos.board[to].piece;
     int d = PieceAttackStep[c][to][k];
     if (d != 0) {
         const PieceCode base = c & 7;
@@ -79,7 +79,7 @@ int GivesCheck(Move move) {
 
     d = LineStep[from][k];
     if (d != 0) {
-        PieceCode p = board[attack_detail::FirstOccupied(k, d)].piece;
+        PieceCode p = pos.board[attack_detail::FirstOccupied(k, d)].piece;
         if (p == Queen || p == SliderOnStep(Side, d)) return 1;
     }
     return 0;
@@ -116,8 +116,8 @@ int (*MakeBlack)(int inCheck, Move move) = MakeBlackFull;
 void (*UnmakeBlack)(Move move) = UnmakeBlackFull;
 
 void SelectMakeRoutines() {
-    bool noCastling = whiteKingsideBlock != 0 && whiteQueensideBlock != 0 && blackKingsideBlock != 0 &&
-                      blackQueensideBlock != 0;
+    bool noCastling = pos.whiteKingsideBlock != 0 && pos.whiteQueensideBlock != 0 && pos.blackKingsideBlock != 0 &&
+                      pos.blackQueensideBlock != 0;
     MakeWhite = noCastling ? MakeWhitePlain : MakeWhiteFull;
     UnmakeWhite = noCastling ? UnmakeWhitePlain : UnmakeWhiteFull;
     MakeBlack = noCastling ? MakeBlackPlain : MakeBlackFull;

@@ -29,18 +29,18 @@ struct MakeTraits<0> {
     static constexpr Square EnemyKingsideRook = H8, EnemyQueensideRook = A8;
     static void OwnKeys(PieceCode p, Square s) { UpdateKeysWhite(p, s); }
     static void EnemyKeys(PieceCode p, Square s) { UpdateKeysBlack(p, s); }
-    static int32_t& KingsideBlock() { return whiteKingsideBlock; }
-    static int32_t& QueensideBlock() { return whiteQueensideBlock; }
-    static int32_t& EnemyKingsideBlock() { return blackKingsideBlock; }
-    static int32_t& EnemyQueensideBlock() { return blackQueensideBlock; }
-    static uint8_t& Castled() { return whiteCastled; }
-    static int32_t& OwnWeight() { return whitePieceWeight; }
-    static int32_t& EnemyWeight() { return blackPieceWeight; }
+    static int32_t& KingsideBlock() { return pos.whiteKingsideBlock; }
+    static int32_t& QueensideBlock() { return pos.whiteQueensideBlock; }
+    static int32_t& EnemyKingsideBlock() { return pos.blackKingsideBlock; }
+    static int32_t& EnemyQueensideBlock() { return pos.blackQueensideBlock; }
+    static uint8_t& Castled() { return pos.whiteCastled; }
+    static int32_t& OwnWeight() { return pos.whitePieceWeight; }
+    static int32_t& EnemyWeight() { return pos.blackPieceWeight; }
     static constexpr int Sign = 1;  // materialBalance counts for White
     static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedWhite(s); }
     static int KingAttacked() { return KingAttackedWhite(); }
     static int KingExposed(Square from) { return KingExposedWhite(from); }
-    static Square KingSquare() { return whiteKingSquare; }
+    static Square KingSquare() { return pos.whiteKingSquare(); }
     static bool OnHomeRank(Square s) { return s >= A1; }
 };
 
@@ -53,18 +53,18 @@ struct MakeTraits<1> {
     static constexpr Square EnemyKingsideRook = H1, EnemyQueensideRook = A1;
     static void OwnKeys(PieceCode p, Square s) { UpdateKeysBlack(p, s); }
     static void EnemyKeys(PieceCode p, Square s) { UpdateKeysWhite(p, s); }
-    static int32_t& KingsideBlock() { return blackKingsideBlock; }
-    static int32_t& QueensideBlock() { return blackQueensideBlock; }
-    static int32_t& EnemyKingsideBlock() { return whiteKingsideBlock; }
-    static int32_t& EnemyQueensideBlock() { return whiteQueensideBlock; }
-    static uint8_t& Castled() { return blackCastled; }
-    static int32_t& OwnWeight() { return blackPieceWeight; }
-    static int32_t& EnemyWeight() { return whitePieceWeight; }
+    static int32_t& KingsideBlock() { return pos.blackKingsideBlock; }
+    static int32_t& QueensideBlock() { return pos.blackQueensideBlock; }
+    static int32_t& EnemyKingsideBlock() { return pos.whiteKingsideBlock; }
+    static int32_t& EnemyQueensideBlock() { return pos.whiteQueensideBlock; }
+    static uint8_t& Castled() { return pos.blackCastled; }
+    static int32_t& OwnWeight() { return pos.blackPieceWeight; }
+    static int32_t& EnemyWeight() { return pos.whitePieceWeight; }
     static constexpr int Sign = -1;
     static int CastlingSquareAttacked(Square s) { return CastlingSquareAttackedBlack(s); }
     static int KingAttacked() { return KingAttackedBlack(); }
     static int KingExposed(Square from) { return KingExposedBlack(from); }
-    static Square KingSquare() { return blackKingSquare; }
+    static Square KingSquare() { return pos.blackKingSquare(); }
     static bool OnHomeRank(Square s) { return s <= H8; }
 };
 
@@ -100,9 +100,9 @@ inline void RemoveEnemy(PieceCode c, Square s) {
     using T = MakeTraits<Side>;
     T::EnemyKeys(c, s);
     RemoveFromList(s);
-    materialBalance += T::Sign * PieceValue[c];
+    pos.materialBalance += T::Sign * PieceValue[c];
     if (c != (T::Pawn ^ 8)) T::EnemyWeight() -= PieceWeight[c];
-    --menCount;
+    --pos.menCount;
 }
 
 // The enemy man c comes back on s, at the end of its list.
@@ -111,9 +111,9 @@ inline void RestoreEnemy(PieceCode c, Square s) {
     using T = MakeTraits<Side>;
     T::EnemyKeys(c, s);
     AddToList(c, s);
-    materialBalance -= T::Sign * PieceValue[c];
+    pos.materialBalance -= T::Sign * PieceValue[c];
     if (c != (T::Pawn ^ 8)) T::EnemyWeight() += PieceWeight[c];
-    ++menCount;
+    ++pos.menCount;
 }
 
 // The pawn on from becomes the piece p on to.
@@ -122,14 +122,14 @@ inline void Promote(Square from, Square to, PieceCode p) {
     using T = MakeTraits<Side>;
     T::OwnKeys(T::Pawn, from);
     RemoveFromList(from);
-    materialBalance -= T::Sign * PieceValue[T::Pawn];
-    --menCount;
-    board[from].piece = Empty;
+    pos.materialBalance -= T::Sign * PieceValue[T::Pawn];
+    --pos.menCount;
+    pos.board[from].piece = Empty;
     T::OwnKeys(p, to);
     AddToList(p, to);
-    materialBalance += T::Sign * PieceValue[p];
+    pos.materialBalance += T::Sign * PieceValue[p];
     T::OwnWeight() += PieceWeight[p];
-    ++menCount;
+    ++pos.menCount;
 }
 
 // The piece p on to becomes a pawn on from again (the cell of to is left for
@@ -139,18 +139,18 @@ inline void Unpromote(Square from, Square to, PieceCode p) {
     using T = MakeTraits<Side>;
     T::OwnKeys(p, to);
     RemoveFromList(to);
-    materialBalance -= T::Sign * PieceValue[p];
+    pos.materialBalance -= T::Sign * PieceValue[p];
     T::OwnWeight() -= PieceWeight[p];
-    --menCount;
+    --pos.menCount;
     T::OwnKeys(T::Pawn, from);
     AddToList(T::Pawn, from);
-    materialBalance += T::Sign * PieceValue[T::Pawn];
-    ++menCount;
+    pos.materialBalance += T::Sign * PieceValue[T::Pawn];
+    ++pos.menCount;
 }
 
 template <int Side>
 inline void Shift(Square from, Square to) {
-    PieceCode c = board[from].piece;
+    PieceCode c = pos.board[from].piece;
     MakeTraits<Side>::OwnKeys(c, from);
     MakeTraits<Side>::OwnKeys(c, to);
     MoveInList(from, to);
@@ -183,10 +183,10 @@ TARNSEL_NOINLINE void UnmakeGeneral(Move move) {
 
     const PieceCode captured = CapturedPieceOf(move);
     if (captured == Empty) {
-        board[to].piece = Empty;
+        pos.board[to].piece = Empty;
     } else if (IsEnPassant(move)) {
         RestoreEnemy<Side>(T::Pawn ^ 8, to + T::Back);
-        board[to].piece = Empty;
+        pos.board[to].piece = Empty;
     } else {
         RestoreEnemy<Side>(captured, to);
         if (Castling) CountCornerCapture<Side>(to, -1);
@@ -223,7 +223,7 @@ TARNSEL_NOINLINE int MakeGeneral(int inCheck, Move move) {
         if (IsEnPassant(move)) {
             const Square victim = to + T::Back;
             RemoveEnemy<Side>(T::Pawn ^ 8, victim);
-            board[victim].piece = Empty;
+            pos.board[victim].piece = Empty;
         } else {
             RemoveEnemy<Side>(captured, to);
             if (Castling) CountCornerCapture<Side>(to, +1);
@@ -239,7 +239,7 @@ TARNSEL_NOINLINE int MakeGeneral(int inCheck, Move move) {
     // king move or a move out of check needs the complete test, and so does
     // an en-passant capture: it empties a second square, the captured pawn's,
     // which may have shielded the king on a line of its own.
-    int exposed = (inCheck || board[to].piece == T::King || IsEnPassant(move)) ? T::KingAttacked()
+    int exposed = (inCheck || pos.board[to].piece == T::King || IsEnPassant(move)) ? T::KingAttacked()
                                                                               : T::KingExposed(from);
     if (exposed) {
         UnmakeGeneral<Side, Castling>(move);
@@ -253,10 +253,10 @@ TARNSEL_NOINLINE int MakeGeneral(int inCheck, Move move) {
 // working, and the fields come out with a shift.
 inline uint64_t ReadCell(Square s) {
     uint64_t raw;
-    std::memcpy(&raw, &board[s], sizeof raw);
+    std::memcpy(&raw, &pos.board[s], sizeof raw);
     return raw;
 }
-inline void WriteCell(Square s, uint64_t raw) { std::memcpy(&board[s], &raw, sizeof raw); }
+inline void WriteCell(Square s, uint64_t raw) { std::memcpy(&pos.board[s], &raw, sizeof raw); }
 inline PieceCode CellPiece(uint64_t raw) {
     int32_t piece;
     std::memcpy(&piece, reinterpret_cast<const char*>(&raw) + offsetof(BoardCell, piece), sizeof piece);
@@ -310,28 +310,28 @@ template <int Side, bool Castling, bool Capture>
     const uint32_t c = static_cast<uint32_t>(CellPiece(cell));
     const uint32_t slot = static_cast<uint32_t>(CellSlot(cell));
     if (Castling) CountHomeSquareLeft<Side>(from, +1);
-    HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
+    HashKey key = pos.hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
-    HashLock lock = hashLock ^ lockDelta;
+    HashLock lock = pos.hashLock ^ lockDelta;
     // A pawn's move changes the pawn key by the same amount.
-    pawnKey ^= lockDelta & PawnKeyMask[c];
+    pos.pawnKey ^= lockDelta & PawnKeyMask[c];
     if (Capture) {
         const uint32_t captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
-        if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
+        if (captured == EnemyPawn) pos.pawnKey ^= LockKeyTable[EnemyPawn][to];
         RemoveFromList(to);
-        materialBalance += T::Sign * PieceValue[captured];
+        pos.materialBalance += T::Sign * PieceValue[captured];
         if (captured != EnemyPawn) T::EnemyWeight() -= PieceWeight[captured];
-        --menCount;
+        --pos.menCount;
         if (Castling) CountCornerCapture<Side>(to, +1);
     }
-    hashKey = key;
-    hashLock = lock;
+    pos.hashKey = key;
+    pos.hashLock = lock;
     // The list move of the man.
     WriteCell(to, cell);
-    pieceLists[c][slot] = to;
-    board[from].piece = Empty;
+    pos.pieceLists[c][slot] = to;
+    pos.board[from].piece = Empty;
     return c;
 }
 
@@ -369,29 +369,29 @@ template <int Side, bool Castling, bool Capture>
     const uint32_t c = static_cast<uint32_t>(CellPiece(cell));
     const uint32_t slot = static_cast<uint32_t>(CellSlot(cell));
     if (Castling) CountHomeSquareLeft<Side>(from, -1);
-    HashKey key = hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
+    HashKey key = pos.hashKey ^ IndexKeyTable[c][from] ^ IndexKeyTable[c][to];
     const HashLock lockDelta = LockKeyTable[c][from] ^ LockKeyTable[c][to];
-    HashLock lock = hashLock ^ lockDelta;
+    HashLock lock = pos.hashLock ^ lockDelta;
     // A pawn's move changes the pawn key by the same amount.
-    pawnKey ^= lockDelta & PawnKeyMask[c];
+    pos.pawnKey ^= lockDelta & PawnKeyMask[c];
     // The list move back.
     WriteCell(from, cell);
-    pieceLists[c][slot] = from;
+    pos.pieceLists[c][slot] = from;
     if (!Capture) {
-        board[to].piece = Empty;
+        pos.board[to].piece = Empty;
     } else {
         const uint32_t captured = (word >> 16) & 0xFF;
         key ^= IndexKeyTable[captured][to];
         lock ^= LockKeyTable[captured][to];
-        if (captured == EnemyPawn) pawnKey ^= LockKeyTable[EnemyPawn][to];
+        if (captured == EnemyPawn) pos.pawnKey ^= LockKeyTable[EnemyPawn][to];
         AddToList(captured, to);
-        materialBalance -= T::Sign * PieceValue[captured];
+        pos.materialBalance -= T::Sign * PieceValue[captured];
         if (captured != EnemyPawn) T::EnemyWeight() += PieceWeight[captured];
-        ++menCount;
+        ++pos.menCount;
         if (Castling) CountCornerCapture<Side>(to, -1);
     }
-    hashKey = key;
-    hashLock = lock;
+    pos.hashKey = key;
+    pos.hashLock = lock;
 }
 
 template <int Side, bool Castling>

@@ -29,9 +29,9 @@ struct SideTraits<0> {
     static bool IsEnemy(PieceCode p) { return IsBlackPiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeWhite(from, to); }
     static int32_t (&History())[120][120] { return historyWhite; }
-    static int32_t KingsideBlock() { return whiteKingsideBlock; }
-    static int32_t QueensideBlock() { return whiteQueensideBlock; }
-    static Square KingSquare() { return whiteKingSquare; }
+    static int32_t KingsideBlock() { return pos.whiteKingsideBlock; }
+    static int32_t QueensideBlock() { return pos.whiteQueensideBlock; }
+    static Square KingSquare() { return pos.whiteKingSquare(); }
     static constexpr Square KingHome = E1;
 };
 
@@ -44,9 +44,9 @@ struct SideTraits<1> {
     static bool IsEnemy(PieceCode p) { return IsWhitePiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeBlack(from, to); }
     static int32_t (&History())[120][120] { return historyBlack; }
-    static int32_t KingsideBlock() { return blackKingsideBlock; }
-    static int32_t QueensideBlock() { return blackQueensideBlock; }
-    static Square KingSquare() { return blackKingSquare; }
+    static int32_t KingsideBlock() { return pos.blackKingsideBlock; }
+    static int32_t QueensideBlock() { return pos.blackQueensideBlock; }
+    static Square KingSquare() { return pos.blackKingSquare(); }
     static constexpr Square KingHome = E8;
 };
 
@@ -86,7 +86,7 @@ using Cell = std::ptrdiff_t;
 template <int Side>
 inline void Step(MoveEntry*& list, Cell from, Cell to) {
     using T = SideTraits<Side>;
-    PieceCode p = board[to].piece;
+    PieceCode p = pos.board[to].piece;
     if (p == Empty)
         Put(list, MakeMoveWord(from, to, Empty, 0), T::History()[from][to]);
     else if (T::IsEnemy(p))
@@ -98,7 +98,7 @@ inline void Slide(MoveEntry*& list, Cell from, Cell step) {
     using T = SideTraits<Side>;
     Cell to = from + step;
     PieceCode p;
-    while ((p = board[to].piece) == Empty) {
+    while ((p = pos.board[to].piece) == Empty) {
         Put(list, MakeMoveWord(from, to, Empty, 0), T::History()[from][to]);
         to += step;
     }
@@ -126,7 +126,7 @@ inline void PutPromotions(MoveEntry*& list, Square from, Square to, PieceCode vi
 
 template <int Side>
 inline void PawnCapture(MoveEntry*& list, Cell s, Cell t, bool promoting) {
-    const PieceCode victim = board[t].piece;
+    const PieceCode victim = pos.board[t].piece;
     if (!SideTraits<Side>::IsEnemy(victim)) return;
     if (promoting)
         PutPromotions<Side>(list, s, t, victim, ScoreCapturePromotion);
@@ -145,54 +145,54 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
     // tested when the move is made.
     if (!inCheck) {
         constexpr Square K = T::KingHome;
-        if (T::KingsideBlock() == 0 && board[K + 1].piece == Empty && board[K + 2].piece == Empty)
+        if (T::KingsideBlock() == 0 && pos.board[K + 1].piece == Empty && pos.board[K + 2].piece == Empty)
             Put(list, MakeMoveWord(K, K + 2, Empty, MoveCastling), history[K][K + 2] + ScoreKingsideCastling);
-        if (T::QueensideBlock() == 0 && board[K - 1].piece == Empty && board[K - 2].piece == Empty &&
-            board[K - 3].piece == Empty)
+        if (T::QueensideBlock() == 0 && pos.board[K - 1].piece == Empty && pos.board[K - 2].piece == Empty &&
+            pos.board[K - 3].piece == Empty)
             Put(list, MakeMoveWord(K, K - 2, Empty, MoveCastling), history[K][K - 2] + ScoreQueensideCastling);
     }
 
     if (ep != 0) {
-        if (board[ep + 9 * D].piece == Pawn)
+        if (pos.board[ep + 9 * D].piece == Pawn)
             Put(list, MakeMoveWord(ep + 9 * D, ep, BlackPawn, MoveEnPassant), ScoreEnPassant);
-        if (board[ep + 11 * D].piece == Pawn)
+        if (pos.board[ep + 11 * D].piece == Pawn)
             Put(list, MakeMoveWord(ep + 11 * D, ep, BlackPawn, MoveEnPassant), ScoreEnPassant);
     }
 
-    const int32_t* pawns = pieceLists[Pawn];
+    const int32_t* pawns = pos.pieceLists[Pawn];
     for (int i = pawns[0]; i >= 1; --i) {
         Cell s = pawns[i];
         bool promoting = RankOf[s] == T::SeventhRank;
         PawnCapture<Side>(list, s, s - 9 * D, promoting);
         PawnCapture<Side>(list, s, s - 11 * D, promoting);
         Cell t = s - 10 * D;
-        if (board[t].piece == Empty) {
+        if (pos.board[t].piece == Empty) {
             if (promoting) {
                 PutPromotions<Side>(list, s, t, Empty, ScoreAdvancePromotion);
             } else {
                 Put(list, MakeMoveWord(s, t, Empty, 0), history[s][t]);
-                if (RankOf[s] == T::SecondRank && board[t - 10 * D].piece == Empty)
+                if (RankOf[s] == T::SecondRank && pos.board[t - 10 * D].piece == Empty)
                     Put(list, MakeMoveWord(s, t - 10 * D, Empty, MoveDoublePush), history[s][t - 10 * D]);
             }
         }
     }
 
-    const int32_t* knights = pieceLists[Pawn + 1];
+    const int32_t* knights = pos.pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Cell s = knights[i];
         Steps<Side, D, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
-    const int32_t* bishops = pieceLists[Pawn + 2];
+    const int32_t* bishops = pos.pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
         Cell s = bishops[i];
         Slides<Side, D, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* rooks = pieceLists[Pawn + 3];
+    const int32_t* rooks = pos.pieceLists[Pawn + 3];
     for (int i = rooks[0]; i >= 1; --i) {
         Cell s = rooks[i];
         Slides<Side, D, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* queens = pieceLists[Pawn + 4];
+    const int32_t* queens = pos.pieceLists[Pawn + 4];
     for (int i = queens[0]; i >= 1; --i) {
         Cell s = queens[i];
         Slides<Side, D, QueenSteps>(list, s, std::make_integer_sequence<int, 8>());
@@ -213,14 +213,14 @@ inline void CaptureTarget(MoveEntry*& list, Square from, Square to, PieceCode vi
 
 template <int Side>
 inline void CaptureStep(MoveEntry*& list, Square from, Square to) {
-    PieceCode p = board[to].piece;
+    PieceCode p = pos.board[to].piece;
     if (SideTraits<Side>::IsEnemy(p)) CaptureTarget<Side>(list, from, to, p);
 }
 
 template <int Side>
 inline void CaptureSlide(MoveEntry*& list, Square from, int step) {
     Square to = from + step;
-    while (board[to].piece == Empty) to += step;
+    while (pos.board[to].piece == Empty) to += step;
     CaptureStep<Side>(list, from, to);
 }
 
@@ -240,21 +240,21 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
     constexpr PieceCode Pawn = T::Pawn;
     const uint32_t queenPromotion = PromotionFlags(Side == 0 ? WhiteQueen : BlackQueen);
 
-    const int32_t* pawns = pieceLists[Pawn];
+    const int32_t* pawns = pos.pieceLists[Pawn];
     for (int i = pawns[0]; i >= 1; --i) {
         Square s = pawns[i];
         if (RankOf[s] == T::SeventhRank) {
             for (int c : {9, 11}) {
                 Square t = s - c * D;
-                PieceCode victim = board[t].piece;
+                PieceCode victim = pos.board[t].piece;
                 if (T::IsEnemy(victim)) Put(list, MakeMoveWord(s, t, victim, queenPromotion), ScoreCapturePromotion);
             }
             Square t = s - 10 * D;
-            if (board[t].piece == Empty) Put(list, MakeMoveWord(s, t, Empty, queenPromotion), ScoreAdvancePromotion);
+            if (pos.board[t].piece == Empty) Put(list, MakeMoveWord(s, t, Empty, queenPromotion), ScoreAdvancePromotion);
         } else {
             for (int c : {9, 11}) {
                 Square t = s - c * D;
-                PieceCode victim = board[t].piece;
+                PieceCode victim = pos.board[t].piece;
                 if (!T::IsEnemy(victim)) continue;
                 int value = T::Exchange(s, t);
                 if (value >= captureThreshold) Put(list, MakeMoveWord(s, t, victim, 0), value);
@@ -262,22 +262,22 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
         }
     }
 
-    const int32_t* knights = pieceLists[Pawn + 1];
+    const int32_t* knights = pos.pieceLists[Pawn + 1];
     for (int i = knights[0]; i >= 1; --i) {
         Square s = knights[i];
         CaptureSteps<Side, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
-    const int32_t* bishops = pieceLists[Pawn + 2];
+    const int32_t* bishops = pos.pieceLists[Pawn + 2];
     for (int i = bishops[0]; i >= 1; --i) {
         Square s = bishops[i];
         CaptureSlides<Side, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* rooks = pieceLists[Pawn + 3];
+    const int32_t* rooks = pos.pieceLists[Pawn + 3];
     for (int i = rooks[0]; i >= 1; --i) {
         Square s = rooks[i];
         CaptureSlides<Side, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* queens = pieceLists[Pawn + 4];
+    const int32_t* queens = pos.pieceLists[Pawn + 4];
     for (int i = queens[0]; i >= 1; --i) {
         Square s = queens[i];
         CaptureSlides<Side, CaptureQueenSteps>(list, s, std::make_integer_sequence<int, 8>());

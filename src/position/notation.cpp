@@ -28,13 +28,13 @@ char FileLetter(Square square) { return static_cast<char>('a' + FileOf[square] -
 char RankDigit(Square square) { return static_cast<char>('0' + RankOf[square]); }
 
 MoveEntry* GenerateForSideToMove(MoveEntry* list) {
-    return ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
+    return ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, pos.sideInCheck, pos.epSquare);
 }
 
 // Makes the move through the slot of the side to move; 1 if legal. A legal
 // move is left made.
 int MakeForSideToMove(Move move) {
-    return ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
+    return ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, move);
 }
 
 void UnmakeForSideToMove(Move move) {
@@ -50,7 +50,7 @@ void BuildSanText(char* out, Move move, const MoveEntry* list, const MoveEntry* 
         std::strcpy(out, (to == G1 || to == G8) ? "O-O" : "O-O-O");
         return;
     }
-    const PieceCode mover = board[from].piece;
+    const PieceCode mover = pos.board[from].piece;
     const bool captures = CapturedPieceOf(move) != Empty;
     if (mover == WhitePawn || mover == BlackPawn) {
         if (captures) {
@@ -71,7 +71,7 @@ void BuildSanText(char* out, Move move, const MoveEntry* list, const MoveEntry* 
     // the same kind that can reach the same square.
     for (const MoveEntry* e = list; e < end; ++e) {
         const Square otherFrom = FromSquareOf(e->move);
-        if (ToSquareOf(e->move) == to && otherFrom != from && board[otherFrom].piece == mover) {
+        if (ToSquareOf(e->move) == to && otherFrom != from && pos.board[otherFrom].piece == mover) {
             out[n++] = FileOf[otherFrom] != FileOf[from] ? FileLetter(from) : RankDigit(from);
             break;
         }
@@ -177,9 +177,9 @@ Move ParseSanMove(char* text, int legalFirst) {
         const Move move = e->move;
         BuildSanText(san, move, list, end);
         if (std::strcmp(san, text) == 0) return move;
-        const PieceCode mover = board[FromSquareOf(move)].piece;
+        const PieceCode mover = pos.board[FromSquareOf(move)].piece;
         if (!IsCastling(move) && (mover == WhitePawn || mover == BlackPawn) &&
-            ToSquareOf(move) == epSquare) {
+            ToSquareOf(move) == pos.epSquare) {
             std::strcat(san, "ep");
             if (std::strcmp(san, text) == 0) return move;
         }

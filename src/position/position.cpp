@@ -6,28 +6,11 @@
 
 const char PieceLetters[15] = "PNBRQK.?pnbrqk";
 
-BoardCell board[120];
-int32_t pieceLists[14][MaxMenPerList + 1];
-
-int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
-uint8_t whiteCastled, blackCastled;
-
-int32_t materialBalance;
-int32_t whitePieceWeight;
-int32_t blackPieceWeight;
-int32_t menCount;
-
-HashKey hashKey;
-HashLock hashLock;
-PawnKey pawnKey;
+PER_THREAD Position pos;
 
 uint32_t IndexKeyTable[14][120];
 uint32_t LockKeyTable[14][120];
 
-int sideToMove;
-Square epSquare;
-int sideInCheck;
-Move lastMove, previousMove;
 int gamePly;
 Move gameMoves[MaxGamePlies];
 GameRecordEntry gameRecord[MaxGamePlies];
@@ -113,16 +96,16 @@ int NextRandom() {
 
 // ---- Hash keys ---------------------------------------------------------------------
 void RecomputeKeys() {
-    hashKey = IndexKeyTable[WhiteKing][whiteKingSquare] ^ IndexKeyTable[BlackKing][blackKingSquare];
-    hashLock = LockKeyTable[WhiteKing][whiteKingSquare] ^ LockKeyTable[BlackKing][blackKingSquare];
-    pawnKey = 0;
+    pos.hashKey = IndexKeyTable[WhiteKing][pos.whiteKingSquare()] ^ IndexKeyTable[BlackKing][pos.blackKingSquare()];
+    pos.hashLock = LockKeyTable[WhiteKing][pos.whiteKingSquare()] ^ LockKeyTable[BlackKing][pos.blackKingSquare()];
+    pos.pawnKey = 0;
     for (PieceCode p = 0; p < 14; ++p) {
         if (p == WhiteKing || p == Empty || p == OffBoard || p == BlackKing) continue;
-        for (int i = 1; i <= pieceLists[p][0]; ++i) {
-            Square s = pieceLists[p][i];
-            hashKey ^= IndexKeyTable[p][s];
-            hashLock ^= LockKeyTable[p][s];
-            if (p == WhitePawn || p == BlackPawn) pawnKey ^= LockKeyTable[p][s];
+        for (int i = 1; i <= pos.pieceLists[p][0]; ++i) {
+            Square s = pos.pieceLists[p][i];
+            pos.hashKey ^= IndexKeyTable[p][s];
+            pos.hashLock ^= LockKeyTable[p][s];
+            if (p == WhitePawn || p == BlackPawn) pos.pawnKey ^= LockKeyTable[p][s];
         }
     }
 }
@@ -142,8 +125,8 @@ void FillKeyTables(int indexBits) {
 
 // ---- Piece lists ---------------------------------------------------------------------
 void ClearBoard() {
-    for (BoardCell& cell : board) cell = BoardCell{0, OffBoard};
-    std::memset(pieceLists, 0, sizeof pieceLists);
+    for (BoardCell& cell : pos.board) cell = BoardCell{0, OffBoard};
+    std::memset(pos.pieceLists, 0, sizeof pos.pieceLists);
 }
 
 // ---- Line tables ------------------------------------------------------------------------

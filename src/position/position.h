@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/compiler.h"
+
 // Square: index 0..119 into the 10-wide, 12-high mailbox. a8 = 21 .. h8 = 28,
 // down to a1 = 91 .. h1 = 98. One rank toward Black is -10.
 using Square = int;
@@ -92,30 +94,45 @@ struct BoardCell {
     int32_t piece;     // PieceCode; 6 empty, 7 frame
 };
 
-extern BoardCell board[120];
 // pieceLists[p][0] is the count n (or, for codes 5 and 13, the king's square);
 // words 1..n are the squares of the men of code p. A list has room for every
 // man of one code a side can have: two knights, bishops or rooks plus eight
 // promoted pawns.
 constexpr int MaxMenPerList = 10;
-extern int32_t pieceLists[14][MaxMenPerList + 1];
 
-// The kings live in word 0 of their lists.
-inline int32_t& whiteKingSquare = pieceLists[WhiteKing][0];
-inline int32_t& blackKingSquare = pieceLists[BlackKing][0];
+// Everything that describes one position and changes as moves are made and
+// taken back. Each thread has its own (pos, below): the game's position on the
+// main thread, a copy of the root on each helper of a search. A position is a
+// plain value: copying it saves it.
+struct Position {
+    BoardCell board[120];
+    int32_t pieceLists[14][MaxMenPerList + 1];
 
-// Castling counters: a side may castle on a wing while its counter is 0.
-extern int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
-extern uint8_t whiteCastled, blackCastled;
+    // Castling counters: a side may castle on a wing while its counter is 0.
+    int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
+    uint8_t whiteCastled, blackCastled;
 
-extern int32_t materialBalance;   // White's PieceValue sum minus Black's, kings excluded
-extern int32_t whitePieceWeight;  // PieceWeight of White's N, B, R, Q
-extern int32_t blackPieceWeight;
-extern int32_t menCount;          // men other than the two kings
+    int32_t materialBalance;   // White's PieceValue sum minus Black's, kings excluded
+    int32_t whitePieceWeight;  // PieceWeight of White's N, B, R, Q
+    int32_t blackPieceWeight;
+    int32_t menCount;          // men other than the two kings
 
-extern HashKey hashKey;    // only the low indexBits bits can be set
-extern HashLock hashLock;
-extern PawnKey pawnKey;
+    HashKey hashKey;    // only the low indexBits bits can be set
+    HashLock hashLock;
+    PawnKey pawnKey;
+
+    int sideToMove;     // 0 White, 1 Black
+    Square epSquare;    // en-passant target of the side to move, 0 for none
+    int sideInCheck;
+    Move lastMove, previousMove;
+
+    // The kings live in word 0 of their lists.
+    int32_t& whiteKingSquare() { return pieceLists[WhiteKing][0]; }
+    int32_t& blackKingSquare() { return pieceLists[BlackKing][0]; }
+};
+
+// The calling thread's position.
+extern PER_THREAD Position pos;
 
 extern uint32_t IndexKeyTable[14][120];
 extern uint32_t LockKeyTable[14][120];
@@ -131,10 +148,6 @@ struct GameRecordEntry {
     int32_t whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock;
 };
 
-extern int sideToMove;  // 0 White, 1 Black
-extern Square epSquare; // en-passant target of the side to move, 0 for none
-extern int sideInCheck;
-extern Move lastMove, previousMove;
 extern int gamePly;
 extern Move gameMoves[MaxGamePlies];
 extern GameRecordEntry gameRecord[MaxGamePlies];
@@ -182,47 +195,47 @@ int NextRandom();
 // The twin of the side to move: White's routine or Black's.
 template <class Routine>
 inline Routine ForSideToMove(Routine white, Routine black) {
-    return sideToMove == 0 ? white : black;
+    return pos.sideToMove == 0 ? white : black;
 }
 
 // Key updates and list operations run on every make and unmake; they are
 // defined here so that the make routines can inline them.
 inline void UpdateKeysWhite(PieceCode piece, Square square) {
-    hashKey ^= IndexKeyTable[piece][square];
-    hashLock ^= LockKeyTable[piece][square];
-    if (piece == WhitePawn) pawnKey ^= LockKeyTable[WhitePawn][square];
+    pos.hashKey ^= IndexKeyTable[piece][square];
+    pos.hashLock ^= LockKeyTable[piece][square];
+    if (piece == WhitePawn) pos.pawnKey ^= LockKeyTable[WhitePawn][square];
 }
 
 inline void UpdateKeysBlack(PieceCode piece, Square square) {
-    hashKey ^= IndexKeyTable[piece][square];
-    hashLock ^= LockKeyTable[piece][square];
-    if (piece == BlackPawn) pawnKey ^= LockKeyTable[BlackPawn][square];
+    pos.hashKey ^= IndexKeyTable[piece][square];
+    pos.hashLock ^= LockKeyTable[piece][square];
+    if (piece == BlackPawn) pos.pawnKey ^= LockKeyTable[BlackPawn][square];
 }
 
 // The three list operations: the only way pieceLists changes. AddToList also
 // writes board[square].
 inline void AddToList(PieceCode piece, Square square) {
-    int n = ++pieceLists[piece][0];
-    pieceLists[piece][n] = square;
-    board[square].piece = piece;
-    board[square].listSlot = n;
+    int n = ++pos.pieceLists[piece][0];
+    pos.pieceLists[piece][n] = square;
+    pos.board[square].piece = piece;
+    pos.board[square].listSlot = n;
 }
 
 inline void RemoveFromList(Square square) {
-    PieceCode piece = board[square].piece;
-    int i = board[square].listSlot;
-    int n = pieceLists[piece][0];
-    Square last = pieceLists[piece][n];
-    pieceLists[piece][i] = last;
-    pieceLists[piece][0] = n - 1;
-    board[last].listSlot = i;
+    PieceCode piece = pos.board[square].piece;
+    int i = pos.board[square].listSlot;
+    int n = pos.pieceLists[piece][0];
+    Square last = pos.pieceLists[piece][n];
+    pos.pieceLists[piece][i] = last;
+    pos.pieceLists[piece][0] = n - 1;
+    pos.board[last].listSlot = i;
 }
 
 inline void MoveInList(Square from, Square to) {
-    int slot = board[from].listSlot;
-    PieceCode piece = board[from].piece;
-    board[to].listSlot = slot;
-    board[to].piece = piece;
-    pieceLists[piece][slot] = to;
-    board[from].piece = Empty;
+    int slot = pos.board[from].listSlot;
+    PieceCode piece = pos.board[from].piece;
+    pos.board[to].listSlot = slot;
+    pos.board[to].piece = piece;
+    pos.pieceLists[piece][slot] = to;
+    pos.board[from].piece = Empty;
 }

@@ -39,20 +39,20 @@ inline bool IsBishopOrQueen(PieceCode p) {
 // The first man beyond square along step, if it is a slider of the line's kind.
 inline void AppendSliderBeyond(Square square, int step, uint8_t lineKind) {
     Square s = square + step;
-    while (board[s].piece == Empty) s += step;
-    PieceCode p = board[s].piece;
+    while (pos.board[s].piece == Empty) s += step;
+    PieceCode p = pos.board[s].piece;
     if (lineKind == RankFileLine ? IsRookOrQueen(p) : IsBishopOrQueen(p)) Append(p, lineKind, s, step);
 }
 
 inline void CollectKnight(Square s) {
-    const PieceCode p = board[s].piece;
+    const PieceCode p = pos.board[s].piece;
     if (p == WhiteKnight || p == BlackKnight) Append(p, NoLine, s, 0);
 }
 
 // A rank or file from the target.
 inline void CollectStraight(Square to, int step) {
     const Square s = to + step;
-    const PieceCode p = board[s].piece;
+    const PieceCode p = pos.board[s].piece;
     if (p == Empty) {
         AppendSliderBeyond(s, step, RankFileLine);
     } else if (IsRookOrQueen(p) || p == WhiteKing || p == BlackKing) {
@@ -64,7 +64,7 @@ inline void CollectStraight(Square to, int step) {
 // target from the adjacent square of this diagonal.
 inline void CollectDiagonal(Square to, int step, PieceCode adjacentPawn) {
     Square s = to + step;
-    PieceCode p = board[s].piece;
+    PieceCode p = pos.board[s].piece;
     if (p == Empty) {
         AppendSliderBeyond(s, step, DiagonalLine);
     } else if (p == adjacentPawn || IsBishopOrQueen(p) || p == WhiteKing || p == BlackKing) {
@@ -74,8 +74,8 @@ inline void CollectDiagonal(Square to, int step, PieceCode adjacentPawn) {
 
 // Both attacker lists of the target square, the capturing man left out.
 void CollectAttackers(Square from, Square to) {
-    PieceCode mover = board[from].piece;
-    board[from].piece = Empty;  // men behind the mover attack directly
+    PieceCode mover = pos.board[from].piece;
+    pos.board[from].piece = Empty;  // men behind the mover attack directly
     whiteAttackerCount = 0;
     blackAttackerCount = 0;
 
@@ -92,7 +92,7 @@ void CollectAttackers(Square from, Square to) {
     CollectDiagonal(to, -11, BlackPawn);
     CollectDiagonal(to, -9, BlackPawn);
 
-    board[from].piece = mover;
+    pos.board[from].piece = mover;
 }
 
 // Brings the cheapest of entries i.. to position i (the earliest on equal
@@ -115,12 +115,12 @@ inline int TakeCheapest(AttackerEntry* list, int count, int i) {
 // capture, since a slider behind the man just used joins its list.
 int ResolveExchange(Square from, Square to, AttackerEntry* own, const int& ownCount,
                     AttackerEntry* enemy, const int& enemyCount) {
-    int captured = PieceValue[board[to].piece];
+    int captured = PieceValue[pos.board[to].piece];
     if (enemyCount == 0) return captured;
 
     int lo = -15000;
     int hi = captured;
-    int cur = captured - PieceValue[board[from].piece];
+    int cur = captured - PieceValue[pos.board[from].piece];
     int i = 0;
     for (;;) {
         if (cur > lo) {

@@ -210,78 +210,62 @@ const char* ParseSetupText(const char* text, ParsedSetup& out) {
 // Adds a man as set-up and edit mode do: material sums, count, list append.
 void PlaceMan(PieceCode code, Square s) {
     if (code == WhiteKing || code == BlackKing) {
-        board[s].piece = code;
-        board[s].listSlot = 0;
-        pieceLists[code][0] = s;
+        pos.board[s].piece = code;
+        pos.board[s].listSlot = 0;
+        pos.pieceLists[code][0] = s;
         return;
     }
     if (IsWhitePiece(code)) {
-        if (code != WhitePawn) whitePieceWeight += PieceWeight[code];
-        materialBalance += PieceValue[code];
+        if (code != WhitePawn) pos.whitePieceWeight += PieceWeight[code];
+        pos.materialBalance += PieceValue[code];
     } else {
-        if (code != BlackPawn) blackPieceWeight += PieceWeight[code];
-        materialBalance -= PieceValue[code];
+        if (code != BlackPawn) pos.blackPieceWeight += PieceWeight[code];
+        pos.materialBalance -= PieceValue[code];
     }
-    ++menCount;
+    ++pos.menCount;
     AddToList(code, s);
 }
 
 // Takes a man off the board again, undoing PlaceMan.
 void LiftMan(Square s) {
-    const PieceCode code = board[s].piece;
+    const PieceCode code = pos.board[s].piece;
     if (code == Empty || code == OffBoard) return;
     if (code == WhiteKing || code == BlackKing) {
-        if (pieceLists[code][0] == s) pieceLists[code][0] = 0;
+        if (pos.pieceLists[code][0] == s) pos.pieceLists[code][0] = 0;
     } else {
         if (IsWhitePiece(code)) {
-            if (code != WhitePawn) whitePieceWeight -= PieceWeight[code];
-            materialBalance -= PieceValue[code];
+            if (code != WhitePawn) pos.whitePieceWeight -= PieceWeight[code];
+            pos.materialBalance -= PieceValue[code];
         } else {
-            if (code != BlackPawn) blackPieceWeight -= PieceWeight[code];
-            materialBalance += PieceValue[code];
+            if (code != BlackPawn) pos.blackPieceWeight -= PieceWeight[code];
+            pos.materialBalance += PieceValue[code];
         }
-        --menCount;
+        --pos.menCount;
         RemoveFromList(s);
     }
-    board[s].piece = Empty;
+    pos.board[s].piece = Empty;
 }
 
 void ClearMenAndSums() {
-    menCount = blackPieceWeight = whitePieceWeight = materialBalance = 0;
-    for (auto& list : pieceLists) list[0] = 0;
+    pos.menCount = pos.blackPieceWeight = pos.whitePieceWeight = pos.materialBalance = 0;
+    for (auto& list : pos.pieceLists) list[0] = 0;
 }
 
 // Everything set-up and edit mode change, so that a refused edit can be undone.
 struct PositionBackup {
-    BoardCell cells[120];
-    int32_t lists[14][MaxMenPerList + 1];
-    int32_t wk, wq, bk, bq;
-    int32_t balance, whiteWeight, blackWeight, men;
-    HashKey key;
-    HashLock lock;
-    PawnKey pawns;
-    int side;
-    Square ep;
-    int inCheck, ply, reversible, engineSide, gameResult;
+    Position position;
+    int ply, reversible, engineSide, gameResult;
 };
 
 void SavePosition(PositionBackup& b) {
-    std::memcpy(b.cells, board, sizeof board);
-    std::memcpy(b.lists, pieceLists, sizeof pieceLists);
-    b.wk = whiteKingsideBlock; b.wq = whiteQueensideBlock; b.bk = blackKingsideBlock; b.bq = blackQueensideBlock;
-    b.balance = materialBalance; b.whiteWeight = whitePieceWeight; b.blackWeight = blackPieceWeight; b.men = menCount;
-    b.key = hashKey; b.lock = hashLock; b.pawns = pawnKey;
-    b.side = sideToMove; b.ep = epSquare; b.inCheck = sideInCheck; b.ply = gamePly; b.reversible = reversibleCount;
+    b.position = pos;
+    b.ply = gamePly; b.reversible = reversibleCount;
     b.engineSide = engineSide; b.gameResult = gameResult;
 }
 
 void RestorePosition(const PositionBackup& b) {
-    std::memcpy(board, b.cells, sizeof board);
-    std::memcpy(pieceLists, b.lists, sizeof pieceLists);
-    whiteKingsideBlock = b.wk; whiteQueensideBlock = b.wq; blackKingsideBlock = b.bk; blackQueensideBlock = b.bq;
-    materialBalance = b.balance; whitePieceWeight = b.whiteWeight; blackPieceWeight = b.blackWeight; menCount = b.men;
-    hashKey = b.key; hashLock = b.lock; pawnKey = b.pawns;
-    sideToMove = b.side; epSquare = b.ep; sideInCheck = b.inCheck; gamePly = b.ply; reversibleCount = b.reversible;
+    pos = b.position;
+    gamePly = b.ply; reversibleCount = b.reversible;
     engineSide = b.engineSide; gameResult = b.gameResult;
 }
 
@@ -309,26 +293,26 @@ void SetupFromString(const char* text) {
 
     reversibleCount = 0;
     gamePly = 0;
-    sideInCheck = 0;
+    pos.sideInCheck = 0;
     ClearMenAndSums();
     engineSide = ForceMode;
 
     // Men enter their lists in reading order: a8..h8, then down to a1..h1.
     for (Square s = 0; s < 120; ++s) {
         if (!IsPlayingSquare(s)) continue;
-        board[s].piece = Empty;
+        pos.board[s].piece = Empty;
         if (parsed.cells[s] != Empty) PlaceMan(parsed.cells[s], s);
     }
     RecomputeKeys();
 
-    sideToMove = parsed.side;
-    whiteKingsideBlock = parsed.whiteKingside;
-    whiteQueensideBlock = parsed.whiteQueenside;
-    blackKingsideBlock = parsed.blackKingside;
-    blackQueensideBlock = parsed.blackQueenside;
-    epSquare = parsed.ep;
+    pos.sideToMove = parsed.side;
+    pos.whiteKingsideBlock = parsed.whiteKingside;
+    pos.whiteQueensideBlock = parsed.whiteQueenside;
+    pos.blackKingsideBlock = parsed.blackKingside;
+    pos.blackQueensideBlock = parsed.blackQueenside;
+    pos.epSquare = parsed.ep;
 
-    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
+    pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     gameResult = GameInProgress;
     SelectMakeRoutines();
     epdBestMoveCount = 0;
@@ -381,9 +365,9 @@ void EditPosition() {
     SavePosition(before);
 
     engineSide = ForceMode;
-    reversibleCount = gamePly = sideInCheck = 0;
-    epSquare = 0;
-    whiteKingsideBlock = whiteQueensideBlock = blackKingsideBlock = blackQueensideBlock = -1;
+    reversibleCount = gamePly = pos.sideInCheck = 0;
+    pos.epSquare = 0;
+    pos.whiteKingsideBlock = pos.whiteQueensideBlock = pos.blackKingsideBlock = pos.blackQueensideBlock = -1;
     int colour = 0;
 
     char word[100];
@@ -393,7 +377,7 @@ void EditPosition() {
             colour = 1 - colour;
         } else if (std::strcmp(word, "#") == 0) {
             ClearMenAndSums();
-            for (BoardCell& cell : board)
+            for (BoardCell& cell : pos.board)
                 if (cell.piece != OffBoard) cell.piece = Empty;
         } else if (std::strcmp(word, ".") == 0) {
             break;
@@ -407,9 +391,9 @@ void EditPosition() {
             const PieceCode code = static_cast<PieceCode>(type - types) + 8 * colour;
             if (code == WhiteKing || code == BlackKing) {
                 // A side has one king: the earlier one leaves the board.
-                if (pieceLists[code][0] != 0 && board[pieceLists[code][0]].piece == code)
-                    LiftMan(pieceLists[code][0]);
-            } else if (pieceLists[code][0] >= MaxMenPerList && board[s].piece != code) {
+                if (pos.pieceLists[code][0] != 0 && pos.board[pos.pieceLists[code][0]].piece == code)
+                    LiftMan(pos.pieceLists[code][0]);
+            } else if (pos.pieceLists[code][0] >= MaxMenPerList && pos.board[s].piece != code) {
                 const char letter[2] = {PieceLetters[code], 0};
                 frontEnd.refused(Refusal::NoRoomInEdit, letter);
                 continue;
@@ -420,32 +404,32 @@ void EditPosition() {
     }
 
     // Castling rights follow from the placement.
-    if (board[E1].piece == WhiteKing) {
-        if (whiteKingsideBlock == -1 && board[H1].piece == WhiteRook) whiteKingsideBlock = 0;
-        if (whiteQueensideBlock == -1 && board[A1].piece == WhiteRook) whiteQueensideBlock = 0;
+    if (pos.board[E1].piece == WhiteKing) {
+        if (pos.whiteKingsideBlock == -1 && pos.board[H1].piece == WhiteRook) pos.whiteKingsideBlock = 0;
+        if (pos.whiteQueensideBlock == -1 && pos.board[A1].piece == WhiteRook) pos.whiteQueensideBlock = 0;
     }
-    if (board[E8].piece == BlackKing) {
-        if (blackKingsideBlock == -1 && board[H8].piece == BlackRook) blackKingsideBlock = 0;
-        if (blackQueensideBlock == -1 && board[A8].piece == BlackRook) blackQueensideBlock = 0;
+    if (pos.board[E8].piece == BlackKing) {
+        if (pos.blackKingsideBlock == -1 && pos.board[H8].piece == BlackRook) pos.blackKingsideBlock = 0;
+        if (pos.blackQueensideBlock == -1 && pos.board[A8].piece == BlackRook) pos.blackQueensideBlock = 0;
     }
-    if (whiteKingsideBlock == -1) whiteKingsideBlock = 1;
-    if (whiteQueensideBlock == -1) whiteQueensideBlock = 1;
-    if (blackKingsideBlock == -1) blackKingsideBlock = 1;
-    if (blackQueensideBlock == -1) blackQueensideBlock = 1;
+    if (pos.whiteKingsideBlock == -1) pos.whiteKingsideBlock = 1;
+    if (pos.whiteQueensideBlock == -1) pos.whiteQueensideBlock = 1;
+    if (pos.blackKingsideBlock == -1) pos.blackKingsideBlock = 1;
+    if (pos.blackQueensideBlock == -1) pos.blackQueensideBlock = 1;
 
     // The engine cannot play from a position without both kings, with a pawn
     // on a back rank or with the king of the side not to move en prise: such
     // an edit is refused and the position before it comes back.
     int8_t cells[120];
-    for (Square s = 0; s < 120; ++s) cells[s] = static_cast<int8_t>(board[s].piece);
-    if (const char* reason = CheckPlacement(cells, sideToMove)) {
+    for (Square s = 0; s < 120; ++s) cells[s] = static_cast<int8_t>(pos.board[s].piece);
+    if (const char* reason = CheckPlacement(cells, pos.sideToMove)) {
         RestorePosition(before);
         frontEnd.refused(Refusal::BadEdit, reason);
         return;
     }
 
     RecomputeKeys();
-    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
+    pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     gameResult = GameInProgress;
     SelectMakeRoutines();
 }
@@ -457,12 +441,12 @@ void DisplayBoard() {
         line[n++] = '\t';
         line[n++] = '\t';
         for (Square s = row + 1; s <= row + 8; ++s) {
-            const BoardCell& cell = board[s];
+            const BoardCell& cell = pos.board[s];
             const int p = cell.piece;
             if (p != Empty) {
                 const bool valid = p >= 0 && p < 14 && p != OffBoard;
                 if (!valid || cell.listSlot < 0 || cell.listSlot > MaxMenPerList ||
-                    pieceLists[p][cell.listSlot] != s)
+                    pos.pieceLists[p][cell.listSlot] != s)
                     line[n++] = '+';
                 line[n++] = valid ? PieceLetters[p] : '?';
             } else {

@@ -299,8 +299,8 @@ bool SetUpPosition(char* cursor) {
         InfoString(text, fen);
         return false;
     }
-    whiteCastled = 0;
-    blackCastled = 0;
+    pos.whiteCastled = 0;
+    pos.blackCastled = 0;
     SetupFromString(fen);
     while ((word = NextWord(cursor)) != nullptr) {
         if (TryUserMove(word) == 0) {
@@ -471,7 +471,7 @@ void Go(char* cursor) {
     // The side to move's own clock through the time management of xboard's
     // "level": moves per period and moves left from movestogo, the clock and
     // the increment in centiseconds.
-    const int side = sideToMove;
+    const int side = pos.sideToMove;
     const bool timed = clockGiven[side] || moveTime > 0;
     if (clockGiven[side]) {
         const uint64_t mine = clock[side] / Centiseconds;

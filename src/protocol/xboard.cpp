@@ -57,22 +57,22 @@ void PrintNotANumber(const char* command) {
 // check is tested again. A side that could then capture the enemy king is
 // refused: no move may ever take a king. Returns false when refused.
 bool SetSideToMove(int side) {
-    if (sideToMove == side) return true;
+    if (pos.sideToMove == side) return true;
     if (side == 0 ? KingAttackedBlack() : KingAttackedWhite()) {
         PrintLine("Error (illegal position): the side to move could capture the king");
         return false;
     }
-    sideToMove = side;
-    epSquare = 0;
+    pos.sideToMove = side;
+    pos.epSquare = 0;
     gamePly = 0;
     reversibleCount = 0;
-    sideInCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    pos.sideInCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
     return true;
 }
 
 void ListMoves() {
     MoveEntry moves[MaxMovesPerList];
-    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(moves, sideInCheck, epSquare);
+    MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(moves, pos.sideInCheck, pos.epSquare);
     const int count = static_cast<int>(end - moves);
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) std::fputc('\n', stdout);
@@ -122,7 +122,7 @@ void RunPerft() {
     // count, which is then not reported, and the loop reads the word.
     perftInterruptible = true;
     perftInterrupted = false;
-    ForSideToMove(PerftWhite, PerftBlack)(depth, epSquare, sideInCheck);
+    ForSideToMove(PerftWhite, PerftBlack)(depth, pos.epSquare, pos.sideInCheck);
     perftInterruptible = false;
     if (perftInterrupted) return;
     std::printf("Total nodes: %" PRIu64 "\ttime: %g\n", perftNodes, ElapsedCentiseconds() * 0.01);
@@ -226,7 +226,7 @@ void RemoveMovePair() {
 void ThinkingStep() {
     if (control.analyzeMode) {
         PrintLine("Start analyzing");
-        std::printf("Eval = %d\n", static_cast<int>(Evaluate(sideToMove, -MateScore, MateScore)));
+        std::printf("Eval = %d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
         AllocateTime();
         // Analysis runs until input; a depth limit would only restart it.
@@ -234,7 +234,7 @@ void ThinkingStep() {
         searchDepthLimit = 0;
         ForSideToMove(SearchRootWhite, SearchRootBlack)();
         searchDepthLimit = depthLimit;
-    } else if (engineSide == sideToMove) {
+    } else if (engineSide == pos.sideToMove) {
         ThinkAndMove();
         // Think on the opponent's time, unless the opponent has already answered.
         if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
@@ -301,7 +301,7 @@ bool CommandStep(char* word) {
         char ignored[WordSize];
         ReadWord(ignored, sizeof ignored);
     } else if (std::strcmp(word, "go") == 0) {
-        engineSide = sideToMove;
+        engineSide = pos.sideToMove;
     } else if (std::strcmp(word, "result") == 0) {
         ReadResult();
     } else if (std::strcmp(word, "post") == 0) {
@@ -325,7 +325,7 @@ bool CommandStep(char* word) {
             PrintNotANumber("setup");
         }
     } else if (std::strcmp(word, "score") == 0) {
-        std::printf("%d\n", static_cast<int>(Evaluate(sideToMove, -MateScore, MateScore)));
+        std::printf("%d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
     } else if (std::strcmp(word, "test") == 0) {
         char fileName[WordSize];

@@ -28,11 +28,11 @@ static inline void OrderMoves(const BestMovePair& pair, MoveEntry* first, MoveEn
 }
 
 void OrderMovesWhite(MoveEntry* first, MoveEntry* end, int ply) {
-    OrderMoves(bestMovesWhite[hashKey], first, end, ply);
+    OrderMoves(bestMovesWhite[pos.hashKey], first, end, ply);
 }
 
 void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply) {
-    OrderMoves(bestMovesBlack[hashKey], first, end, ply);
+    OrderMoves(bestMovesBlack[pos.hashKey], first, end, ply);
 }
 
 void PickBestMove(MoveEntry* first, MoveEntry* end) {

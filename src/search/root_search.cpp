@@ -63,14 +63,14 @@ static void PrepareSearch() {
     quiescenceNodes = 0;
     searchNodes = 0;
     // The first plies of the search see the moves really played before the root.
-    plyMoves[-1] = lastMove;
-    plyMoves[-2] = previousMove;
+    plyMoves[-1] = pos.lastMove;
+    plyMoves[-2] = pos.previousMove;
 
     // The opponent played the reply we expected: follow the old line from
     // its third entry.
     Move* pv = PrincipalVariation;
     if (FromSquareOf(pv[1]) != 0 &&
-        (static_cast<uint32_t>(pv[1]) & 0xFFFF) == (static_cast<uint32_t>(lastMove) & 0xFFFF)) {
+        (static_cast<uint32_t>(pv[1]) & 0xFFFF) == (static_cast<uint32_t>(pos.lastMove) & 0xFFFF)) {
         int k = 2;
         while (k < PvRowLength && FromSquareOf(pv[k]) != 0) {
             pv[k - 2] = pv[k];
@@ -110,7 +110,7 @@ Score SearchRootMove(const MoveEntry& entry, int depth, Score own, Score cut) {
     using T = SearchSide<Side>;
     const Move m = entry.move;
     plyMoves[0] = m;
-    T::Make(sideInCheck, m);
+    T::Make(pos.sideInCheck, m);
     Score v;
     if (entry.score == RepetitionMark) {
         v = 0;
@@ -129,10 +129,10 @@ Score SearchRootMove(const MoveEntry& entry, int depth, Score own, Score cut) {
 template <int Side>
 MoveEntry* ListRootMoves(MoveEntry* list) {
     using T = SearchSide<Side>;
-    MoveEntry* end = T::Generate(list, sideInCheck, epSquare);
+    MoveEntry* end = T::Generate(list, pos.sideInCheck, pos.epSquare);
     T::Order(list, end, 0);
     for (MoveEntry* e = list; e < end;) {
-        if (!T::Make(sideInCheck, e->move)) {
+        if (!T::Make(pos.sideInCheck, e->move)) {
             *e = *(end - 1);
             --end;
             continue;
@@ -305,19 +305,19 @@ Move FinishIteration(Move first, int i, Score v) {
 // below that position's men, weighed as the pawns and the pieces' weights.
 // White's root asks by menCount, Black's by that weighed count.
 int PawnsAndPieceWeights() {
-    return pieceLists[WhitePawn][0] + pieceLists[BlackPawn][0] + whitePieceWeight + blackPieceWeight;
+    return pos.pieceLists[WhitePawn][0] + pos.pieceLists[BlackPawn][0] + pos.whitePieceWeight + pos.blackPieceWeight;
 }
 
 template <int Side>
 void LimitTablebaseProbes(MoveEntry* list, int count) {
     using T = SearchSide<Side>;
     searchProbeLimit = tablebasePieceLimit;
-    if ((Side == 0 ? menCount : PawnsAndPieceWeights()) > searchProbeLimit) return;
+    if ((Side == 0 ? pos.menCount : PawnsAndPieceWeights()) > searchProbeLimit) return;
     const Score r = ProbeTablebase(0, Side);
     if (!T::Better(r, T::Sign * MateBandTop)) return;
     for (int k = 0; k < count; ++k) {
         const Move m = list[k].move;
-        T::Make(sideInCheck, m);
+        T::Make(pos.sideInCheck, m);
         if (ProbeTablebase(0, 1 - Side) == NoTablebaseResult) {
             const int n = PawnsAndPieceWeights() - 1;
             if (n < searchProbeLimit) searchProbeLimit = n;

@@ -57,11 +57,11 @@ struct SearchSide {
     static void Unmake(Move m) { White ? UnmakeWhite(m) : UnmakeBlack(m); }
     // The table the reply's node looks at first.
     static const TranspositionEntry* ReplyTranspositionSlot() {
-        return &(White ? transpositionBlack : transpositionWhite)[hashKey];
+        return &(White ? transpositionBlack : transpositionWhite)[pos.hashKey];
     }
     static HistoryTable& History() { return White ? historyWhite : historyBlack; }
-    static BestMovePair& BestMoves() { return (White ? bestMovesWhite : bestMovesBlack)[hashKey]; }
-    static int32_t PieceWeight() { return White ? whitePieceWeight : blackPieceWeight; }
+    static BestMovePair& BestMoves() { return (White ? bestMovesWhite : bestMovesBlack)[pos.hashKey]; }
+    static int32_t PieceWeight() { return White ? pos.whitePieceWeight : pos.blackPieceWeight; }
 };
 
 // A score seen from the side to move at the root: what the thinking lines

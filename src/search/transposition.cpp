@@ -95,7 +95,7 @@ static inline Score ScoreFromTable(Score s, int ply) {
 }
 
 static inline Score ProbeEntry(const TranspositionEntry& e, int depth, Score& alpha, Score& beta, int ply) {
-    if (e.lock != hashLock || e.depth < depth) return NoTranspositionResult;
+    if (e.lock != pos.hashLock || e.depth < depth) return NoTranspositionResult;
     const Score s = ScoreFromTable(e.score, ply);
     if (e.bound == ExactBound) return s;
     if (e.bound == LowerBound) {
@@ -119,24 +119,24 @@ static inline void StoreEntry(TranspositionEntry& e, Score score, int depth, int
     // holds (nothing lies beyond an immediate mate).
     if (stored > MateScore) stored = MateScore;
     if (stored < -MateScore) stored = -MateScore;
-    e.lock = hashLock;
+    e.lock = pos.hashLock;
     e.score = static_cast<int16_t>(stored);
     e.depth = static_cast<int8_t>(depth);
     e.bound = static_cast<uint8_t>(bound);
 }
 
 Score ProbeTranspositionWhite(int depth, Score& alpha, Score& beta, int ply) {
-    return ProbeEntry(transpositionWhite[hashKey], depth, alpha, beta, ply);
+    return ProbeEntry(transpositionWhite[pos.hashKey], depth, alpha, beta, ply);
 }
 
 Score ProbeTranspositionBlack(int depth, Score& alpha, Score& beta, int ply) {
-    return ProbeEntry(transpositionBlack[hashKey], depth, alpha, beta, ply);
+    return ProbeEntry(transpositionBlack[pos.hashKey], depth, alpha, beta, ply);
 }
 
 void StoreTranspositionWhite(Score score, int depth, int bound, int ply) {
-    StoreEntry(transpositionWhite[hashKey], score, depth, bound, ply);
+    StoreEntry(transpositionWhite[pos.hashKey], score, depth, bound, ply);
 }
 
 void StoreTranspositionBlack(Score score, int depth, int bound, int ply) {
-    StoreEntry(transpositionBlack[hashKey], score, depth, bound, ply);
+    StoreEntry(transpositionBlack[pos.hashKey], score, depth, bound, ply);
 }

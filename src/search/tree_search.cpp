@@ -50,7 +50,7 @@ inline int Extension(int ply, int inCheck, PieceCode enemyPawn, int seventhRank)
     if (inCheck) return 1;
     const Move previous = plyMoves[ply - 1];
     const Square to = ToSquareOf(previous);
-    if (board[to].piece == enemyPawn && RankOf[to] == seventhRank) return 1;
+    if (pos.board[to].piece == enemyPawn && RankOf[to] == seventhRank) return 1;
     const Move before = plyMoves[ply - 2];
     if (to == ToSquareOf(before)) {
         const int taken = PieceValue[CapturedPieceOf(previous)];
@@ -95,7 +95,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     }
     // The tables' exact answer; like a mate it is not stored, and it needs no
     // move generation.
-    if (menCount <= searchProbeLimit) {
+    if (pos.menCount <= searchProbeLimit) {
         const Score r = ProbeTablebase(ply, Side);
         if (r != NoTablebaseResult) {
             ClearPvRow(ply);
@@ -115,7 +115,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     // Null move: let the enemy move twice; if that still fails to get past
     // the bound that cuts us off, our position is good enough for a cut.
     // The reply searches the zero window just inside that bound.
-    if (!inCheck && T::Better(materialBalance, cut - T::Sign * 100) &&
+    if (!inCheck && T::Better(pos.materialBalance, cut - T::Sign * 100) &&
         ToSquareOf(plyMoves[ply - 1]) != 0 && T::PieceWeight() > 5) {
         const Score lo = Side == 0 ? beta - 1 : alpha, hi = Side == 0 ? beta : alpha + 1;
         const Score v = d - 3 > 0 ? T::SearchReply(ply + 1, d - 3, lo, hi, 0, 0) : T::QuiesceReply(ply + 1, lo, hi);

@@ -310,18 +310,18 @@ protected:
         ASSERT_TRUE(SetupForTests(fen));
         for (const char* m : moves) ASSERT_EQ(TryUserMove(m), 1) << m;
         testing::internal::GetCapturedStdout();
-        engineSide = 1 - sideToMove;
+        engineSide = 1 - pos.sideToMove;
     }
     // Makes the search's expected reply the given move of the side to move.
     void Expect(const char* text) {
         MoveEntry list[MaxMovesPerList];
-        MoveEntry* end = sideToMove == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
-                                         : GenerateMovesBlack(list, sideInCheck, epSquare);
+        MoveEntry* end = pos.sideToMove == 0 ? GenerateMovesWhite(list, pos.sideInCheck, pos.epSquare)
+                                         : GenerateMovesBlack(list, pos.sideInCheck, pos.epSquare);
         char t[MoveTextSize];
         for (MoveEntry* e = list; e < end; ++e) {
             MoveToText(t, e->move);
             if (std::strcmp(t, text) == 0) {
-                PrincipalVariation[0] = lastMove;
+                PrincipalVariation[0] = pos.lastMove;
                 PrincipalVariation[1] = e->move;
                 PrincipalVariation[2] = 0;
                 return;
@@ -340,18 +340,18 @@ protected:
 TEST_F(PonderInProcess, AMissRestoresTheGameExactlyAndLeavesTheWordForTheLoop) {
     Play(InitialPositionFen, {"e2e4"});
     Expect("e7e5");
-    const HashLock lock = hashLock;
-    const Move last = lastMove;
+    const HashLock lock = pos.hashLock;
+    const Move last = pos.lastMove;
     Feed("d7d5\n");
     std::string printed;
     EXPECT_FALSE(RunPonder(printed));
     EXPECT_EQ(printed.rfind("Pondering ... \ntime1 = 5\ntime2 = 5\ntime3 = 5\n", 0), 0u) << printed;
     EXPECT_NE(printed.find("Abort pondering\n"), std::string::npos) << printed;
     EXPECT_STREQ(control.pendingInput, "d7d5");
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(lastMove, last);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.lastMove, last);
     EXPECT_EQ(gamePly, 1);
-    EXPECT_EQ(sideToMove, 1);
+    EXPECT_EQ(pos.sideToMove, 1);
     EXPECT_EQ(engineSide, 0);
     EXPECT_FALSE(pondering);
     EXPECT_FALSE(control.ponderSearch);
@@ -374,12 +374,12 @@ TEST_F(PonderInProcess, AHitRecordsBothMovesAsGameMoves) {
     EXPECT_NE(printed.find("\ntellics whisper eval = ", at), std::string::npos) << printed;
     EXPECT_EQ(control.pendingInput[0], 0);
     EXPECT_EQ(gamePly, 3);
-    EXPECT_EQ(sideToMove, 1);
+    EXPECT_EQ(pos.sideToMove, 1);
     EXPECT_EQ(engineSide, 0);
-    const HashLock lock = hashLock;
+    const HashLock lock = pos.hashLock;
     // The same game played move by move.
     Play(InitialPositionFen, {"e2e4", "e7e5", answer.c_str()});
-    EXPECT_EQ(hashLock, lock);
+    EXPECT_EQ(pos.hashLock, lock);
 }
 
 TEST_F(PonderInProcess, ASearchThatEndsByItselfIsAMiss) {
@@ -387,13 +387,13 @@ TEST_F(PonderInProcess, ASearchThatEndsByItselfIsAMiss) {
     Play("k7/pp6/4b3/8/8/8/8/2R3K1 w - - 0 1", {});
     engineSide = 1;
     Expect("c1c8");
-    const HashLock lock = hashLock;
+    const HashLock lock = pos.hashLock;
     std::string printed;
     EXPECT_FALSE(RunPonder(printed));
     EXPECT_EQ(printed.find("Abort"), std::string::npos) << printed;
     EXPECT_EQ(control.pendingInput[0], 0);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.sideToMove, 0);
     EXPECT_EQ(engineSide, 1);
 }
 
@@ -402,11 +402,11 @@ TEST_F(PonderInProcess, AnExpectedMoveIntoAFinishedGameIsRefusedAndTheGameStaysO
     Play("8/8/8/8/8/8/k7/6K1 b - - 0 1", {});
     engineSide = ForceMode;
     Expect("a2a3");
-    const HashLock lock = hashLock;
+    const HashLock lock = pos.hashLock;
     std::string printed;
     EXPECT_FALSE(RunPonder(printed));
     EXPECT_EQ(printed, "Pondering ... \nBad move to ponder a2a3\n");
-    EXPECT_EQ(hashLock, lock);
+    EXPECT_EQ(pos.hashLock, lock);
     EXPECT_EQ(gamePly, 0);
     EXPECT_EQ(engineSide, ForceMode);
     EXPECT_FALSE(pondering);

@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         control = ControlState{};
         ClearBoard();
-        whiteCastled = blackCastled = 0;
+        pos.whiteCastled = pos.blackCastled = 0;
         reversibleCount = 0;
         SetupFromString(InitialPositionFen);
         BuildSquareTables();

@@ -17,8 +17,8 @@
 // pawn entry of the position made current.
 inline void LoadPosition(const std::string& fen, int castledWhite = 0, int castledBlack = 0) {
     ASSERT_TRUE(SetupForTests(fen.c_str())) << fen;
-    whiteCastled = static_cast<uint8_t>(castledWhite);
-    blackCastled = static_cast<uint8_t>(castledBlack);
+    pos.whiteCastled = static_cast<uint8_t>(castledWhite);
+    pos.blackCastled = static_cast<uint8_t>(castledBlack);
     rootCastlingRightsWhite = rootCastlingRightsBlack = 0;
     whiteKingDanger = blackKingDanger = 0;
     whiteTropism = blackTropism = 0;

@@ -122,7 +122,7 @@ TEST_F(EndgameTest, EvaluateAppliesRulings) {
 TEST_F(EndgameTest, OppositeColouredBishops) {
     // Bishops c1 (dark) and d5 (light), one pawn up: a quarter of the score.
     LoadPosition("4k3/pp6/8/3b4/8/8/PPP5/2B1K3 w - -");
-    ASSERT_EQ(materialBalance, 99);
+    ASSERT_EQ(pos.materialBalance, 99);
     EXPECT_EQ(ScaleOppositeBishops(100), 25);
     EXPECT_EQ(ScaleOppositeBishops(-101), -26);  // arithmetic shift: the floor
     // Same-coloured bishops: unchanged.
@@ -130,7 +130,7 @@ TEST_F(EndgameTest, OppositeColouredBishops) {
     EXPECT_EQ(ScaleOppositeBishops(100), 100);
     // Three pawns up: halved.
     LoadPosition("4k3/pp6/8/3b4/8/8/PPPPP3/2B1K3 w - -");
-    ASSERT_EQ(materialBalance, 297);
+    ASSERT_EQ(pos.materialBalance, 297);
     EXPECT_EQ(ScaleOppositeBishops(301), 150);
     EXPECT_EQ(ScaleOppositeBishops(-301), -151);
     // With a rook each, three pawns up: only the positional part is halved.

@@ -31,7 +31,7 @@ std::string PositionFen(int side, bool flip) {
         const int rank = flip ? row + 1 : 8 - row;  // the twin's rank 8 is our rank 1
         int empty = 0;
         for (int file = 1; file <= 8; ++file) {
-            const int piece = board[10 * (10 - rank) + file].piece;
+            const int piece = pos.board[10 * (10 - rank) + file].piece;
             if (piece == Empty) {
                 ++empty;
                 continue;
@@ -44,8 +44,8 @@ std::string PositionFen(int side, bool flip) {
         if (row < 7) fen += '/';
     }
     fen += (side == 0) != flip ? " w " : " b ";
-    const int rights[4] = {whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock,
-                           blackQueensideBlock};
+    const int rights[4] = {pos.whiteKingsideBlock, pos.whiteQueensideBlock, pos.blackKingsideBlock,
+                           pos.blackQueensideBlock};
     std::string castling;
     const char letters[] = "KQkq";
     for (int i = 0; i < 4; ++i) {
@@ -59,23 +59,23 @@ std::string PositionFen(int side, bool flip) {
 
 std::string FlippedFen(int side) { return PositionFen(side, true); }
 
-int CastlingRightsWhite() { return (whiteKingsideBlock == 0) + (whiteQueensideBlock == 0); }
-int CastlingRightsBlack() { return (blackKingsideBlock == 0) + (blackQueensideBlock == 0); }
+int CastlingRightsWhite() { return (pos.whiteKingsideBlock == 0) + (pos.whiteQueensideBlock == 0); }
+int CastlingRightsBlack() { return (pos.blackKingsideBlock == 0) + (pos.blackQueensideBlock == 0); }
 
 // Whether the position reaches one of the deliberately asymmetric terms. A
 // side without pieces brings in the pawn race, the rook-pawn corner tests
 // and the knight-bishop corner; with pieces on both sides the recognizer
 // goes straight to its symmetric cannot-win rules.
-bool ReachesAsymmetricTerm() { return whitePieceWeight == 0 || blackPieceWeight == 0; }
+bool ReachesAsymmetricTerm() { return pos.whitePieceWeight == 0 || pos.blackPieceWeight == 0; }
 
 // Opposite-coloured bishops scale the whole score by an arithmetic shift,
 // which rounds toward minus infinity: an odd score and its negation differ by
 // one after the shift. Such positions are compared within 1.
 bool ScalesOppositeBishops() {
-    if (whitePieceWeight > 11 || blackPieceWeight > 11) return false;
-    if (pieceLists[WhiteBishop][0] != 1 || pieceLists[BlackBishop][0] != 1) return false;
-    if (pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0) return false;
-    const int w = pieceLists[WhiteBishop][1], b = pieceLists[BlackBishop][1];
+    if (pos.whitePieceWeight > 11 || pos.blackPieceWeight > 11) return false;
+    if (pos.pieceLists[WhiteBishop][0] != 1 || pos.pieceLists[BlackBishop][0] != 1) return false;
+    if (pos.pieceLists[WhitePawn][0] == 0 && pos.pieceLists[BlackPawn][0] == 0) return false;
+    const int w = pos.pieceLists[WhiteBishop][1], b = pos.pieceLists[BlackBishop][1];
     return (FileOf[w] + RankOf[w]) % 2 != (FileOf[b] + RankOf[b]) % 2;
 }
 
@@ -90,17 +90,17 @@ struct FlipResult {
 
 FlipResult EvaluateWithTwin(int side) {
     FlipResult r;
-    const uint8_t castledW = whiteCastled, castledB = blackCastled;
+    const uint8_t castledW = pos.whiteCastled, castledB = pos.blackCastled;
     rootCastlingRightsWhite = CastlingRightsWhite();
     rootCastlingRightsBlack = CastlingRightsBlack();
     r.original = Evaluate(side, -32767, 32767);
     const PawnEntry before = *currentPawnEntry;
-    const bool pawnless = pieceLists[WhitePawn][0] == 0 && pieceLists[BlackPawn][0] == 0;
+    const bool pawnless = pos.pieceLists[WhitePawn][0] == 0 && pos.pieceLists[BlackPawn][0] == 0;
 
     r.fen = FlippedFen(side);
     EXPECT_TRUE(SetupForTests(r.fen.c_str())) << r.fen;
-    whiteCastled = castledB;
-    blackCastled = castledW;
+    pos.whiteCastled = castledB;
+    pos.blackCastled = castledW;
     rootCastlingRightsWhite = CastlingRightsWhite();
     rootCastlingRightsBlack = CastlingRightsBlack();
     r.flipped = Evaluate(1 - side, -32767, 32767);
@@ -161,8 +161,8 @@ TEST_F(EvalFlipTest, ChosenPositionsAreSymmetric) {
     };
     for (const char* fen : fens) {
         ASSERT_TRUE(SetupForTests(fen)) << fen;
-        whiteCastled = blackCastled = 0;
-        const int side = sideToMove;
+        pos.whiteCastled = pos.blackCastled = 0;
+        const int side = pos.sideToMove;
         if (ReachesAsymmetricTerm()) continue;
         const bool rounded = ScalesOppositeBishops();
         const FlipResult r = EvaluateWithTwin(side);
@@ -189,9 +189,9 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
     for (const char* start : starts) {
         for (int game = 0; game < 12; ++game) {
             ASSERT_TRUE(SetupForTests(start));
-            whiteCastled = blackCastled = 0;
-            int side = sideToMove;
-            int ep = epSquare;
+            pos.whiteCastled = pos.blackCastled = 0;
+            int side = pos.sideToMove;
+            int ep = pos.epSquare;
             for (int ply = 0; ply < 60; ++ply) {
                 MoveEntry list[MaxMovesPerList];
                 const int inCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
@@ -213,7 +213,7 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
 
                 // Evaluate with the twin, then set the game position back up.
                 const std::string original = PositionFen(side, false);
-                const uint8_t castledW = whiteCastled, castledB = blackCastled;
+                const uint8_t castledW = pos.whiteCastled, castledB = pos.blackCastled;
                 const bool rounded = ScalesOppositeBishops();
                 const FlipResult r = EvaluateWithTwin(side);
                 if (r.comparable) {
@@ -226,8 +226,8 @@ TEST_F(EvalFlipTest, RandomGamePositionsAreSymmetric) {
                     ++skipped;
                 }
                 ASSERT_TRUE(SetupForTests(original.c_str())) << original;
-                whiteCastled = castledW;
-                blackCastled = castledB;
+                pos.whiteCastled = castledW;
+                pos.blackCastled = castledB;
             }
         }
     }

@@ -24,7 +24,7 @@ protected:
     }
     static void Setup(const char* fen) {
         ASSERT_TRUE(SetupForTests(fen)) << fen;
-        whiteCastled = blackCastled = 0;
+        pos.whiteCastled = pos.blackCastled = 0;
     }
 };
 
@@ -172,15 +172,15 @@ TEST_F(EvalCoreTest, PawnTableHitReturnsTheStoredEntry) {
     Setup("4k3/pp4p1/2p5/8/8/5P2/P3P3/4K3 w - -");
     const Score first = EvaluatePawns();
     PawnEntry* entry = currentPawnEntry;
-    EXPECT_EQ(entry, &pawnTable[pawnKey & 65535]);
-    EXPECT_EQ(entry->storedPawnKey, pawnKey);
+    EXPECT_EQ(entry, &pawnTable[pos.pawnKey & 65535]);
+    EXPECT_EQ(entry->storedPawnKey, pos.pawnKey);
     // A hit is not recomputed: a planted score comes back, also after the
     // pieces (not the pawns) have changed and across a new set-up.
     entry->pawnScore = static_cast<int16_t>(first + 1000);
     EXPECT_EQ(EvaluatePawns(), first + 1000);
-    const PawnKey key = pawnKey;
+    const PawnKey key = pos.pawnKey;
     Setup("7k/pp4p1/2p5/8/8/5P2/P3P3/R2QK3 w - -");
-    ASSERT_EQ(pawnKey, key);
+    ASSERT_EQ(pos.pawnKey, key);
     EXPECT_EQ(EvaluatePawns(), first + 1000);
     EXPECT_EQ(currentPawnEntry, entry);
     // The whole evaluation takes the cached score: exactly 1000 more.
@@ -190,7 +190,7 @@ TEST_F(EvalCoreTest, PawnTableHitReturnsTheStoredEntry) {
     EXPECT_EQ(Evaluate(0, -32767, 32767), plain + 1000);
     entry->storedPawnKey ^= 1;  // a miss recomputes and stores again
     EXPECT_EQ(EvaluatePawns(), first);
-    EXPECT_EQ(entry->storedPawnKey, pawnKey);
+    EXPECT_EQ(entry->storedPawnKey, pos.pawnKey);
 }
 
 // ---- Passed pawns -------------------------------------------------------------------
@@ -308,21 +308,21 @@ TEST_F(EvalCoreTest, PositionIsLeftUnchanged) {
         rootCastlingRightsWhite = rootCastlingRightsBlack = 2;
         BoardCell cells[120];
         int32_t lists[14][MaxMenPerList + 1];
-        std::memcpy(cells, board, sizeof board);
-        std::memcpy(lists, pieceLists, sizeof pieceLists);
-        const int32_t sums[4] = {materialBalance, whitePieceWeight, blackPieceWeight, menCount};
-        const uint32_t keys[3] = {hashKey, hashLock, pawnKey};
+        std::memcpy(cells, pos.board, sizeof pos.board);
+        std::memcpy(lists, pos.pieceLists, sizeof pos.pieceLists);
+        const int32_t sums[4] = {pos.materialBalance, pos.whitePieceWeight, pos.blackPieceWeight, pos.menCount};
+        const uint32_t keys[3] = {pos.hashKey, pos.hashLock, pos.pawnKey};
         Evaluate(0, -32767, 32767);
         Evaluate(1, -32767, 32767);
-        EXPECT_EQ(std::memcmp(cells, board, sizeof board), 0) << fen;
-        EXPECT_EQ(std::memcmp(lists, pieceLists, sizeof pieceLists), 0) << fen;
-        EXPECT_EQ(sums[0], materialBalance);
-        EXPECT_EQ(sums[1], whitePieceWeight);
-        EXPECT_EQ(sums[2], blackPieceWeight);
-        EXPECT_EQ(sums[3], menCount);
-        EXPECT_EQ(keys[0], hashKey);
-        EXPECT_EQ(keys[1], hashLock);
-        EXPECT_EQ(keys[2], pawnKey);
+        EXPECT_EQ(std::memcmp(cells, pos.board, sizeof pos.board), 0) << fen;
+        EXPECT_EQ(std::memcmp(lists, pos.pieceLists, sizeof pos.pieceLists), 0) << fen;
+        EXPECT_EQ(sums[0], pos.materialBalance);
+        EXPECT_EQ(sums[1], pos.whitePieceWeight);
+        EXPECT_EQ(sums[2], pos.blackPieceWeight);
+        EXPECT_EQ(sums[3], pos.menCount);
+        EXPECT_EQ(keys[0], pos.hashKey);
+        EXPECT_EQ(keys[1], pos.hashLock);
+        EXPECT_EQ(keys[2], pos.pawnKey);
     }
 }
 
@@ -453,11 +453,11 @@ TEST_F(EvalCoreTest, WholeEvaluationOfSamplePositions) {
     };
     for (const WholeCase& c : cases) {
         Setup(c.fen);
-        whiteCastled = static_cast<uint8_t>(c.whiteCastled);
-        blackCastled = static_cast<uint8_t>(c.blackCastled);
+        pos.whiteCastled = static_cast<uint8_t>(c.whiteCastled);
+        pos.blackCastled = static_cast<uint8_t>(c.blackCastled);
         rootCastlingRightsWhite = c.rightsWhite;
         rootCastlingRightsBlack = c.rightsBlack;
-        EXPECT_EQ(Evaluate(sideToMove, -32767, 32767), c.value) << c.fen;
+        EXPECT_EQ(Evaluate(pos.sideToMove, -32767, 32767), c.value) << c.fen;
     }
 }
 

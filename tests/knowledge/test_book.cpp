@@ -69,7 +69,7 @@ protected:
     int Probe() {
         LegalList();
         testing::internal::CaptureStdout();
-        end = sideToMove == 0 ? ProbeBookWhite(list, end) : ProbeBookBlack(list, end);
+        end = pos.sideToMove == 0 ? ProbeBookWhite(list, end) : ProbeBookBlack(list, end);
         printed = testing::internal::GetCapturedStdout();
         return static_cast<int>(end - list);
     }
@@ -124,7 +124,7 @@ TEST_F(BookTest, LookupFindsEveryRecordOnDisk) {
             char text[MoveTextSize];
             MoveToText(text, m);
             ASSERT_EQ(TryUserMove(text), 1);
-            TestBookRecord r = RecordOfBoard(sideToMove, 0, 0);
+            TestBookRecord r = RecordOfBoard(pos.sideToMove, 0, 0);
             const std::string key(reinterpret_cast<char*>(r.key), 33);
             if (!seen.insert(key).second) continue;
             r.count = static_cast<int32_t>(records.size() + absent.size()) + 1;
@@ -141,9 +141,9 @@ TEST_F(BookTest, LookupFindsEveryRecordOnDisk) {
         for (int i = 0; i < 64; ++i) {
             const int rank = 1 + i / 8, file = 1 + i % 8;
             const uint8_t byte = r.key[i / 2];
-            board[10 * (10 - rank) + file].piece = i % 2 == 0 ? byte & 15 : byte >> 4;
+            pos.board[10 * (10 - rank) + file].piece = i % 2 == 0 ? byte & 15 : byte >> 4;
         }
-        sideToMove = side;
+        pos.sideToMove = side;
         return BookLookup(mainBook);
     };
     for (const TestBookRecord& r : records) {
@@ -218,7 +218,7 @@ TEST_F(BookTest, ProbeWeightsAndShares) {
             EXPECT_FALSE(InList(c.removed)) << c.name;
         }
         EXPECT_EQ(bookMisses, c.left == 1 ? 0 : 1) << c.name;
-        EXPECT_EQ(sideToMove, c.fen == Start ? 0 : 1) << c.name;
+        EXPECT_EQ(pos.sideToMove, c.fen == Start ? 0 : 1) << c.name;
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F(BookTest, ProbeAgreesWithASecondReading) {
         InitForTests();
         const char* fen = positions[round % 6];
         ASSERT_TRUE(SetupForTests(fen));
-        const int side = sideToMove;
+        const int side = pos.sideToMove;
         LegalList();
         std::vector<ReferenceEntry> given;
         std::map<std::string, ReferenceAnswer> style, main;
@@ -462,7 +462,7 @@ TEST_F(BookTest, ProbeAgreesWithASecondReading) {
         const std::string where = std::string(fen) + ", round " + std::to_string(round);
         EXPECT_EQ(printed, want.printed) << where;
         EXPECT_EQ(bookMisses, want.misses) << where;
-        EXPECT_EQ(sideToMove, side) << where;
+        EXPECT_EQ(pos.sideToMove, side) << where;
         EXPECT_EQ(std::memcmp(RecordOfBoard(side, 0, 0).key, before.key, 33), 0) << where;
         EXPECT_EQ(NextRandom(), hit ? afterDraw : draw) << where;  // one draw, on a hit only
         ASSERT_EQ(end - list, static_cast<long>(want.list.size())) << where;
@@ -541,7 +541,7 @@ TEST_F(BookRootTest, StyleBookShortensTheRootList) {
     for (const Case& c : cases) {
         Setup(c.fen);
         std::vector<TestBookRecord> style;
-        for (const char* m : c.excluded) style.push_back(RecordAfterMove(m, 1 - sideToMove, 0));
+        for (const char* m : c.excluded) style.push_back(RecordAfterMove(m, 1 - pos.sideToMove, 0));
         ASSERT_TRUE(WriteFileBytes(dir + "/style", BookFileBytes(style)));
         testing::internal::CaptureStdout();
         LoadBook((dir + "/missing").c_str(), mainBook);

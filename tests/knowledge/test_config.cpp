@@ -99,10 +99,10 @@ TEST_F(ConfigFile, HashKeysAreTheSameOnEveryRun) {
     Run();
     uint32_t lock = 0;
     for (Square s = 21; s <= 98; ++s)
-        if (board[s].piece < 6 || (board[s].piece > 7 && board[s].piece < 14)) lock ^= LockKeyTable[board[s].piece][s];
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(menCount, 30);
+        if (pos.board[s].piece < 6 || (pos.board[s].piece > 7 && pos.board[s].piece < 14)) lock ^= LockKeyTable[pos.board[s].piece][s];
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.sideToMove, 0);
+    EXPECT_EQ(pos.menCount, 30);
 }
 
 // Fills every table a reset clears with something other than zero.
@@ -134,16 +134,16 @@ TEST_F(ConfigFile, ResetAndNewGameClearTheSearchTablesUnlessFritz) {
     EXPECT_TRUE(SearchTablesAreClear());
 
     DirtySearchTables();
-    whiteCastled = 1;
+    pos.whiteCastled = 1;
     reversibleCount = 12;
     engineSide = ForceMode;
     NewGame();
     EXPECT_TRUE(SearchTablesAreClear());
-    EXPECT_EQ(whiteCastled, 0);
+    EXPECT_EQ(pos.whiteCastled, 0);
     EXPECT_EQ(reversibleCount, 0);
     EXPECT_EQ(engineSide, 1);
     EXPECT_EQ(gameResult, GameInProgress);
-    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(pos.sideToMove, 0);
 
     fritzMode = true;
     DirtySearchTables();

@@ -29,7 +29,7 @@ constexpr int Unknown = 100000;
 constexpr int MatedNow = -1000;
 
 int Verdict() {
-    const int side = sideToMove;
+    const int side = pos.sideToMove;
     const Score r = ProbeTablebase(0, side);
     if (r == NoTablebaseResult) return Unknown;
     if (r == 0) return 0;
@@ -48,7 +48,7 @@ std::string Lower(std::string s) {
 // Plays the move given as coordinate text in this process's game; false when
 // it is not legal here.
 bool Play(const std::string& text) {
-    for (Move m : LegalMoves(sideToMove, epSquare, sideInCheck)) {
+    for (Move m : LegalMoves(pos.sideToMove, pos.epSquare, pos.sideInCheck)) {
         char buffer[16];
         MoveToText(buffer, m);
         if (Lower(buffer) == Lower(text)) {
@@ -98,7 +98,7 @@ TEST(TablebaseEndgames, EngineConvertsWinsAndHoldsDraws) {
             ASSERT_TRUE(verdict > 0 && verdict != Unknown) << game.name << ": the tables say " << verdict;
         else
             ASSERT_EQ(verdict, 0) << game.name << ": the tables say it is no draw";
-        const int engineSide = sideToMove;
+        const int engineSide = pos.sideToMove;
 
         const std::string ini = "BookLearn FALSE\nHash 8\nTbPath " + TableFolder + "\nTbCache 8\n";
         EngineProcess engine(
@@ -120,7 +120,7 @@ TEST(TablebaseEndgames, EngineConvertsWinsAndHoldsDraws) {
         bool mated = false, lost = false;
         for (int ply = 0; ply < 200; ++ply) {
             std::string text;
-            if (sideToMove == engineSide) {
+            if (pos.sideToMove == engineSide) {
                 // A drawn game may end by repetition: the engine then says so instead.
                 const std::vector<std::string> lines = engine.WaitForLine(
                     [](const std::string& l) { return l.rfind("move ", 0) == 0 || l.rfind("1/2-1/2", 0) == 0; },
@@ -152,17 +152,17 @@ TEST(TablebaseEndgames, EngineConvertsWinsAndHoldsDraws) {
             EXPECT_FALSE(lost) << game.name << ": the engine's " << text << " throws the result away after"
                                << moves;
             if (lost) break;
-            if (LegalMoves(sideToMove, epSquare, sideInCheck).empty()) {
-                mated = sideInCheck != 0;
+            if (LegalMoves(pos.sideToMove, pos.epSquare, pos.sideInCheck).empty()) {
+                mated = pos.sideInCheck != 0;
                 break;
             }
-            if (!game.won && engineMoves >= game.engineMoves && sideToMove != engineSide) break;
+            if (!game.won && engineMoves >= game.engineMoves && pos.sideToMove != engineSide) break;
         }
         if (game.won) {
-            EXPECT_TRUE(mated && sideToMove != engineSide) << game.name << ": no mate after" << moves;
+            EXPECT_TRUE(mated && pos.sideToMove != engineSide) << game.name << ": no mate after" << moves;
             EXPECT_LE(engineMoves, verdict) << game.name << ": a mate in " << verdict << " took longer:" << moves;
         } else {
-            EXPECT_FALSE(mated && sideToMove == engineSide) << game.name << ": mated after" << moves;
+            EXPECT_FALSE(mated && pos.sideToMove == engineSide) << game.name << ": mated after" << moves;
         }
         engine.Send("quit");
         stockfish.Send("quit");

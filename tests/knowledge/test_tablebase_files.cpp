@@ -229,7 +229,7 @@ TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(SetupForTests(c.fen)) << c.fen;
-        EXPECT_EQ(ProbeTablebase(c.ply, sideToMove), c.expected) << c.fen;
+        EXPECT_EQ(ProbeTablebase(c.ply, pos.sideToMove), c.expected) << c.fen;
     }
     // No table for these: no answer.
     ASSERT_TRUE(SetupForTests("8/8/8/8/8/2k5/8/KBN5 w - -"));

@@ -25,20 +25,20 @@ TEST(PositionConsistency, EachCorruptionIsSeen) {
         void (*corrupt)();
     };
     const Case cases[] = {
-        {"list entry names an empty square", [] { pieceLists[WhitePawn][1] = E4; }},
-        {"man on the board missing from its list", [] { board[E4] = BoardCell{1, WhiteKnight}; }},
-        {"wrong list slot in a cell", [] { board[pieceLists[BlackPawn][1]].listSlot = 2; }},
-        {"list count too high", [] { ++pieceLists[WhiteRook][0]; }},
-        {"king square moved", [] { whiteKingSquare = E2; }},
-        {"two kings of a colour", [] { board[E4] = BoardCell{0, BlackKing}; }},
-        {"frame cell overwritten", [] { board[0].piece = Empty; }},
-        {"men count", [] { ++menCount; }},
-        {"material balance", [] { materialBalance += 1; }},
-        {"White's piece weight", [] { whitePieceWeight -= 3; }},
-        {"Black's piece weight", [] { blackPieceWeight += 1; }},
-        {"hash key", [] { hashKey ^= 1; }},
-        {"hash lock", [] { hashLock ^= 0x80000000u; }},
-        {"pawn key", [] { pawnKey ^= 4; }},
+        {"list entry names an empty square", [] { pos.pieceLists[WhitePawn][1] = E4; }},
+        {"man on the board missing from its list", [] { pos.board[E4] = BoardCell{1, WhiteKnight}; }},
+        {"wrong list slot in a cell", [] { pos.board[pos.pieceLists[BlackPawn][1]].listSlot = 2; }},
+        {"list count too high", [] { ++pos.pieceLists[WhiteRook][0]; }},
+        {"king square moved", [] { pos.whiteKingSquare() = E2; }},
+        {"two kings of a colour", [] { pos.board[E4] = BoardCell{0, BlackKing}; }},
+        {"frame cell overwritten", [] { pos.board[0].piece = Empty; }},
+        {"men count", [] { ++pos.menCount; }},
+        {"material balance", [] { pos.materialBalance += 1; }},
+        {"White's piece weight", [] { pos.whitePieceWeight -= 3; }},
+        {"Black's piece weight", [] { pos.blackPieceWeight += 1; }},
+        {"hash key", [] { pos.hashKey ^= 1; }},
+        {"hash lock", [] { pos.hashLock ^= 0x80000000u; }},
+        {"pawn key", [] { pos.pawnKey ^= 4; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

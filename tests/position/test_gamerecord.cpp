@@ -50,16 +50,16 @@ const char* const MaterialLine = "1/2-1/2 {Draw by insufficient material}\n";
 TEST_F(GameRecord, EnPassantSquareLastsOneMove) {
     Setup(InitialPositionFen);
     Play("e2e4");
-    EXPECT_EQ(epSquare, E3);
-    EXPECT_EQ(epSquare, 75);
+    EXPECT_EQ(pos.epSquare, E3);
+    EXPECT_EQ(pos.epSquare, 75);
     Play("e7e6");
-    EXPECT_EQ(epSquare, 0);
+    EXPECT_EQ(pos.epSquare, 0);
     Play("d2d3");
-    EXPECT_EQ(epSquare, 0);
+    EXPECT_EQ(pos.epSquare, 0);
     Play("d7d5");
-    EXPECT_EQ(epSquare, D6);
-    EXPECT_EQ(lastMove, MakeMoveWord(D7, D5, Empty, MoveDoublePush));
-    EXPECT_EQ(previousMove, MakeMoveWord(D2, D3, Empty, 0));
+    EXPECT_EQ(pos.epSquare, D6);
+    EXPECT_EQ(pos.lastMove, MakeMoveWord(D7, D5, Empty, MoveDoublePush));
+    EXPECT_EQ(pos.previousMove, MakeMoveWord(D2, D3, Empty, 0));
     EXPECT_EQ(gamePly, 4);
     EXPECT_EQ(gameMoves[0], MakeMoveWord(E2, E4, Empty, MoveDoublePush));
 }
@@ -87,11 +87,11 @@ TEST_F(GameRecord, RepetitionSeenAfterARootMove) {
     // White's Nf3 now brings back the placement after the first Nf3.
     EXPECT_EQ(RepeatsGamePosition(), 0);
     const Move knightOut = MakeMoveWord(G1, F3, Empty, 0);
-    ASSERT_EQ(MakeWhite(sideInCheck, knightOut), 1);
+    ASSERT_EQ(MakeWhite(pos.sideInCheck, knightOut), 1);
     EXPECT_EQ(RepeatsGamePosition(), 1);
     UnmakeWhite(knightOut);
     const Move otherKnight = MakeMoveWord(B1, C3, Empty, 0);
-    ASSERT_EQ(MakeWhite(sideInCheck, otherKnight), 1);
+    ASSERT_EQ(MakeWhite(pos.sideInCheck, otherKnight), 1);
     EXPECT_EQ(RepeatsGamePosition(), 0);
     UnmakeWhite(otherKnight);
 }
@@ -118,10 +118,10 @@ TEST_F(GameRecord, ReversibleRunLongerThanTheStore) {
     // the latest positions and repetitions are still seen.
     Setup("4k3/8/8/8/8/8/8/R3K3 w - -");
     const char* cycle[] = {"a1b1", "e8d8", "b1a1", "d8e8"};
-    std::vector<HashLock> locks{hashLock};
+    std::vector<HashLock> locks{pos.hashLock};
     for (int ply = 0; ply < 2 * MaxSnapshots + 48; ++ply) {
         const std::string output = Play(cycle[ply % 4]);
-        locks.push_back(hashLock);
+        locks.push_back(pos.hashLock);
         ASSERT_LE(reversibleCount, MaxSnapshots);
         if (reversibleCount > 100) {
             EXPECT_EQ(output, FiftyMovesLine) << ply;
@@ -129,16 +129,16 @@ TEST_F(GameRecord, ReversibleRunLongerThanTheStore) {
     }
     EXPECT_EQ(reversibleCount, MaxSnapshots);
     // White to move; Ra1-b1 returns to a stored placement.
-    ASSERT_EQ(sideToMove, 0);
-    ASSERT_EQ(board[A1].piece, WhiteRook);
+    ASSERT_EQ(pos.sideToMove, 0);
+    ASSERT_EQ(pos.board[A1].piece, WhiteRook);
     const Move rookMove = MakeMoveWord(A1, B1, Empty, 0);
-    ASSERT_EQ(MakeWhite(sideInCheck, rookMove), 1);
+    ASSERT_EQ(MakeWhite(pos.sideInCheck, rookMove), 1);
     EXPECT_EQ(RepeatsGamePosition(), 1);
     UnmakeWhite(rookMove);
     // Undo walks back through the run.
     for (int back = 1; back <= 10; ++back) {
         EXPECT_EQ(Undo(), "");
-        EXPECT_EQ(hashLock, locks[locks.size() - 1 - back]);
+        EXPECT_EQ(pos.hashLock, locks[locks.size() - 1 - back]);
     }
     EXPECT_EQ(reversibleCount, MaxSnapshots - 10);
 }
@@ -147,10 +147,10 @@ TEST_F(GameRecord, GameLongerThanTheRecordKeepsTheLatestPlies) {
     Setup(InitialPositionFen);
     const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8", "b1c3", "b8c6", "c3b1", "c6b8"};
     const int plies = MaxGamePlies + 100;
-    std::vector<HashLock> locks{hashLock};
+    std::vector<HashLock> locks{pos.hashLock};
     for (int ply = 0; ply < plies; ++ply) {
         Play(cycle[ply % 8]);
-        locks.push_back(hashLock);
+        locks.push_back(pos.hashLock);
         ASSERT_LE(gamePly, MaxGamePlies);
     }
     EXPECT_EQ(gamePly, MaxGamePlies);
@@ -161,11 +161,11 @@ TEST_F(GameRecord, GameLongerThanTheRecordKeepsTheLatestPlies) {
     EXPECT_STREQ(text, cycle[(plies - MaxGamePlies) % 8]);
     for (int back = 1; back <= MaxGamePlies; ++back) {
         ASSERT_EQ(Undo(), "") << back;
-        ASSERT_EQ(hashLock, locks[plies - back]) << back;
-        ASSERT_EQ(sideToMove, (plies - back) % 2);
+        ASSERT_EQ(pos.hashLock, locks[plies - back]) << back;
+        ASSERT_EQ(pos.sideToMove, (plies - back) % 2);
     }
     EXPECT_EQ(Undo(), "Error undo: no moves\n");
-    EXPECT_EQ(hashLock, locks[plies - MaxGamePlies]);
+    EXPECT_EQ(pos.hashLock, locks[plies - MaxGamePlies]);
     // The game goes on from there.
     Play(cycle[(plies - MaxGamePlies) % 8]);
     EXPECT_EQ(gamePly, 1);
@@ -174,58 +174,58 @@ TEST_F(GameRecord, GameLongerThanTheRecordKeepsTheLatestPlies) {
 TEST_F(GameRecord, UndoWithNoMoves) {
     Setup(InitialPositionFen);
     engineSide = 1;
-    const HashLock lock = hashLock;
+    const HashLock lock = pos.hashLock;
     EXPECT_EQ(Undo(), "Error undo: no moves\n");
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.sideToMove, 0);
     EXPECT_EQ(engineSide, 1);
 }
 
 TEST_F(GameRecord, UndoAcrossCastling) {
     Setup("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
-    const HashLock lock = hashLock;
-    const HashKey key = hashKey;
+    const HashLock lock = pos.hashLock;
+    const HashKey key = pos.hashKey;
     Play("e1g1");
-    EXPECT_EQ(board[G1].piece, WhiteKing);
-    EXPECT_EQ(board[F1].piece, WhiteRook);
-    EXPECT_EQ(whiteCastled, 1);
-    EXPECT_NE(whiteKingsideBlock, 0);
-    EXPECT_NE(whiteQueensideBlock, 0);
-    const HashLock lockAfterWhite = hashLock;
+    EXPECT_EQ(pos.board[G1].piece, WhiteKing);
+    EXPECT_EQ(pos.board[F1].piece, WhiteRook);
+    EXPECT_EQ(pos.whiteCastled, 1);
+    EXPECT_NE(pos.whiteKingsideBlock, 0);
+    EXPECT_NE(pos.whiteQueensideBlock, 0);
+    const HashLock lockAfterWhite = pos.hashLock;
     Play("e8c8");
-    EXPECT_EQ(board[C8].piece, BlackKing);
-    EXPECT_EQ(board[D8].piece, BlackRook);
-    EXPECT_EQ(blackCastled, 1);
+    EXPECT_EQ(pos.board[C8].piece, BlackKing);
+    EXPECT_EQ(pos.board[D8].piece, BlackRook);
+    EXPECT_EQ(pos.blackCastled, 1);
 
     engineSide = 1;
     EXPECT_EQ(Undo(), "");
     EXPECT_EQ(engineSide, ForceMode);
-    EXPECT_EQ(sideToMove, 1);
-    EXPECT_EQ(board[E8].piece, BlackKing);
-    EXPECT_EQ(board[A8].piece, BlackRook);
-    EXPECT_EQ(board[C8].piece, Empty);
-    EXPECT_EQ(board[D8].piece, Empty);
-    EXPECT_EQ(blackCastled, 0);
-    EXPECT_EQ(blackKingsideBlock, 0);
-    EXPECT_EQ(blackQueensideBlock, 0);
-    EXPECT_EQ(hashLock, lockAfterWhite);
-    EXPECT_EQ(lastMove, MakeMoveWord(E1, G1, Empty, MoveCastling));
+    EXPECT_EQ(pos.sideToMove, 1);
+    EXPECT_EQ(pos.board[E8].piece, BlackKing);
+    EXPECT_EQ(pos.board[A8].piece, BlackRook);
+    EXPECT_EQ(pos.board[C8].piece, Empty);
+    EXPECT_EQ(pos.board[D8].piece, Empty);
+    EXPECT_EQ(pos.blackCastled, 0);
+    EXPECT_EQ(pos.blackKingsideBlock, 0);
+    EXPECT_EQ(pos.blackQueensideBlock, 0);
+    EXPECT_EQ(pos.hashLock, lockAfterWhite);
+    EXPECT_EQ(pos.lastMove, MakeMoveWord(E1, G1, Empty, MoveCastling));
 
     EXPECT_EQ(Undo(), "");
-    EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(board[E1].piece, WhiteKing);
-    EXPECT_EQ(board[H1].piece, WhiteRook);
-    EXPECT_EQ(board[F1].piece, Empty);
-    EXPECT_EQ(board[G1].piece, Empty);
-    EXPECT_EQ(whiteCastled, 0);
-    EXPECT_EQ(whiteKingsideBlock, 0);
-    EXPECT_EQ(whiteQueensideBlock, 0);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(hashKey, key);
+    EXPECT_EQ(pos.sideToMove, 0);
+    EXPECT_EQ(pos.board[E1].piece, WhiteKing);
+    EXPECT_EQ(pos.board[H1].piece, WhiteRook);
+    EXPECT_EQ(pos.board[F1].piece, Empty);
+    EXPECT_EQ(pos.board[G1].piece, Empty);
+    EXPECT_EQ(pos.whiteCastled, 0);
+    EXPECT_EQ(pos.whiteKingsideBlock, 0);
+    EXPECT_EQ(pos.whiteQueensideBlock, 0);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.hashKey, key);
     EXPECT_EQ(gamePly, 0);
     // Castling is available again.
     Play("e1c1");
-    EXPECT_EQ(board[D1].piece, WhiteRook);
+    EXPECT_EQ(pos.board[D1].piece, WhiteRook);
 }
 
 TEST_F(GameRecord, UndoRestoresCountersMovedByPlainRoutines) {
@@ -235,12 +235,12 @@ TEST_F(GameRecord, UndoRestoresCountersMovedByPlainRoutines) {
     PlayLine("h1h4 e8d8");
     Undo();
     Undo();
-    EXPECT_EQ(whiteKingsideBlock, 1);
-    EXPECT_EQ(whiteQueensideBlock, 1);
-    EXPECT_EQ(blackKingsideBlock, 1);
-    EXPECT_EQ(blackQueensideBlock, 1);
-    EXPECT_EQ(board[H1].piece, WhiteRook);
-    EXPECT_EQ(board[E8].piece, BlackKing);
+    EXPECT_EQ(pos.whiteKingsideBlock, 1);
+    EXPECT_EQ(pos.whiteQueensideBlock, 1);
+    EXPECT_EQ(pos.blackKingsideBlock, 1);
+    EXPECT_EQ(pos.blackQueensideBlock, 1);
+    EXPECT_EQ(pos.board[H1].piece, WhiteRook);
+    EXPECT_EQ(pos.board[E8].piece, BlackKing);
 }
 
 // An undo that brings a castling right back must bring back the routines
@@ -249,14 +249,14 @@ TEST_F(GameRecord, UndoRestoresCountersMovedByPlainRoutines) {
 TEST_F(GameRecord, UndoThatRestoresCastlingRightsRechoosesTheMakeRoutines) {
     Setup("4k3/8/8/8/8/8/5r2/4K2R w K -");
     perftNodes = 0;
-    PerftWhite(1, epSquare, sideInCheck);
+    PerftWhite(1, pos.epSquare, pos.sideInCheck);
     ASSERT_EQ(perftNodes, 11u);
     PlayLine("h1h2 f2f3");
     Undo();
     Undo();
-    ASSERT_EQ(whiteKingsideBlock, 0);
+    ASSERT_EQ(pos.whiteKingsideBlock, 0);
     perftNodes = 0;
-    PerftWhite(1, epSquare, sideInCheck);
+    PerftWhite(1, pos.epSquare, pos.sideInCheck);
     EXPECT_EQ(perftNodes, 11u);
 }
 
@@ -268,17 +268,17 @@ TEST_F(GameRecord, UndoRestoresEnPassantCheckAndPeriodCount) {
     EXPECT_EQ(control.movesLeftInPeriod, 39);
     Undo();
     EXPECT_EQ(control.movesLeftInPeriod, 40);
-    EXPECT_EQ(epSquare, E3);
-    EXPECT_EQ(sideToMove, 1);
+    EXPECT_EQ(pos.epSquare, E3);
+    EXPECT_EQ(pos.sideToMove, 1);
     Undo();
     EXPECT_EQ(control.movesLeftInPeriod, 40);  // White's move does not count
-    EXPECT_EQ(epSquare, 0);
+    EXPECT_EQ(pos.epSquare, 0);
 
     PlayLine("e2e4 f7f6 d2d4 g7g5 d1h5");
-    EXPECT_EQ(sideInCheck, 1);
+    EXPECT_EQ(pos.sideInCheck, 1);
     Undo();
-    EXPECT_EQ(sideInCheck, 0);
-    EXPECT_EQ(sideToMove, 0);
+    EXPECT_EQ(pos.sideInCheck, 0);
+    EXPECT_EQ(pos.sideToMove, 0);
     EXPECT_EQ(reversibleCount, 1);
 }
 

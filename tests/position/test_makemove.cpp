@@ -12,7 +12,7 @@ namespace {
 void ExpectMaterialMatchesBoard(const std::string& where) {
     int balance = 0, white = 0, black = 0, men = 0;
     for (Square s = 21; s <= 98; ++s) {
-        PieceCode p = board[s].piece;
+        PieceCode p = pos.board[s].piece;
         if (p == Empty || p == OffBoard || p == WhiteKing || p == BlackKing) continue;
         ++men;
         if (p < Empty) {
@@ -23,35 +23,35 @@ void ExpectMaterialMatchesBoard(const std::string& where) {
             if (p != BlackPawn) black += PieceWeight[p];
         }
     }
-    EXPECT_EQ(materialBalance, balance) << where;
-    EXPECT_EQ(whitePieceWeight, white) << where;
-    EXPECT_EQ(blackPieceWeight, black) << where;
-    EXPECT_EQ(menCount, men) << where;
+    EXPECT_EQ(pos.materialBalance, balance) << where;
+    EXPECT_EQ(pos.whitePieceWeight, white) << where;
+    EXPECT_EQ(pos.blackPieceWeight, black) << where;
+    EXPECT_EQ(pos.menCount, men) << where;
 }
 
 // Makes and takes back every generated move (and, separately, every capture
 // through the capture routines) and checks what comes back.
 void CheckAllMoves(const std::string& fen) {
     SelectMakeRoutines();
-    const int side = sideToMove;
+    const int side = pos.sideToMove;
     MoveEntry list[MaxMovesPerList];
-    MoveEntry* end = side == 0 ? GenerateMovesWhite(list, sideInCheck, epSquare)
-                               : GenerateMovesBlack(list, sideInCheck, epSquare);
+    MoveEntry* end = side == 0 ? GenerateMovesWhite(list, pos.sideInCheck, pos.epSquare)
+                               : GenerateMovesBlack(list, pos.sideInCheck, pos.epSquare);
     const PositionState before = PositionState::Capture();
     for (MoveEntry* e = list; e != end; ++e) {
         const Move m = e->move;
         const std::string where = fen + " move " + std::to_string(m);
-        int legal = side == 0 ? MakeWhite(sideInCheck, m) : MakeBlack(sideInCheck, m);
+        int legal = side == 0 ? MakeWhite(pos.sideInCheck, m) : MakeBlack(pos.sideInCheck, m);
         if (legal) {
             EXPECT_TRUE(ListsConsistent()) << where;
             ExpectMaterialMatchesBoard(where);
-            const HashKey key = hashKey;
-            const HashLock lock = hashLock;
-            const PawnKey pawns = pawnKey;
+            const HashKey key = pos.hashKey;
+            const HashLock lock = pos.hashLock;
+            const PawnKey pawns = pos.pawnKey;
             RecomputeKeys();
-            EXPECT_EQ(hashKey, key) << where;
-            EXPECT_EQ(hashLock, lock) << where;
-            EXPECT_EQ(pawnKey, pawns) << where;
+            EXPECT_EQ(pos.hashKey, key) << where;
+            EXPECT_EQ(pos.hashLock, lock) << where;
+            EXPECT_EQ(pos.pawnKey, pawns) << where;
             EXPECT_EQ(side == 0 ? KingAttackedWhite() : KingAttackedBlack(), 0) << where;
             // The check test after the move agrees with the complete king test.
             EXPECT_EQ(side == 0 ? GivesCheckWhite(m) : GivesCheckBlack(m),
@@ -87,14 +87,14 @@ TEST(MakeUnmake, RestoresEverythingAlongRandomGames) {
             InitForTests();
             ASSERT_TRUE(SetupForTests(r.fen.c_str())) << r.fen;
             for (int ply = 0; ply < 80; ++ply) {
-                const std::string fen = FenOf(sideToMove, epSquare);
+                const std::string fen = FenOf(pos.sideToMove, pos.epSquare);
                 CheckAllMoves(fen);
                 ++positions;
                 if (HasFailure()) return;
-                std::vector<Move> legal = LegalMoves(sideToMove, epSquare, sideInCheck);
+                std::vector<Move> legal = LegalMoves(pos.sideToMove, pos.epSquare, pos.sideInCheck);
                 if (legal.empty()) break;
                 PlayGameMove(legal[random() % legal.size()]);
-                ASSERT_EQ(sideToMove == 0 ? KingAttackedBlack() : KingAttackedWhite(), 0);
+                ASSERT_EQ(pos.sideToMove == 0 ? KingAttackedBlack() : KingAttackedWhite(), 0);
             }
         }
     }
@@ -133,7 +133,7 @@ TEST(MakeUnmake, CastlingPathAttacks) {
         InitForTests();
         ASSERT_TRUE(SetupForTests(c.fen)) << c.fen;
         SelectMakeRoutines();
-        const int side = sideToMove;
+        const int side = pos.sideToMove;
         const PositionState before = PositionState::Capture();
         const Move m = MakeMoveWord(c.from, c.to, Empty, MoveCastling);
         // The move must be generated (no check, squares empty).
@@ -145,9 +145,9 @@ TEST(MakeUnmake, CastlingPathAttacks) {
         const int result = side == 0 ? MakeWhite(0, m) : MakeBlack(0, m);
         EXPECT_EQ(result, c.legal) << c.fen;
         if (result) {
-            EXPECT_EQ(side == 0 ? whiteCastled : blackCastled, 1) << c.fen;
+            EXPECT_EQ(side == 0 ? pos.whiteCastled : pos.blackCastled, 1) << c.fen;
             const Square rook = c.to == G1 ? F1 : c.to == C1 ? D1 : c.to == G8 ? F8 : D8;
-            EXPECT_EQ(board[rook].piece, side == 0 ? WhiteRook : BlackRook) << c.fen;
+            EXPECT_EQ(pos.board[rook].piece, side == 0 ? WhiteRook : BlackRook) << c.fen;
             EXPECT_TRUE(ListsConsistent());
             if (side == 0) UnmakeWhite(m); else UnmakeBlack(m);
         }
@@ -160,62 +160,62 @@ TEST(MakeUnmake, CountersCountMovesFromHomeSquares) {
     InitForTests();
     ASSERT_TRUE(SetupForTests("4k3/8/8/8/8/8/8/4K2R w K -"));
     SelectMakeRoutines();
-    ASSERT_EQ(whiteKingsideBlock, 0);
+    ASSERT_EQ(pos.whiteKingsideBlock, 0);
     const Move up = MakeMoveWord(H1, H3, Empty, 0), back = MakeMoveWord(H3, H1, Empty, 0),
                side = MakeMoveWord(H1, H2, Empty, 0);
     ASSERT_EQ(MakeWhite(0, up), 1);
-    EXPECT_EQ(whiteKingsideBlock, 1);
+    EXPECT_EQ(pos.whiteKingsideBlock, 1);
     ASSERT_EQ(MakeWhite(0, back), 1);
-    EXPECT_EQ(whiteKingsideBlock, 1);  // only moves from h1 count
+    EXPECT_EQ(pos.whiteKingsideBlock, 1);  // only moves from h1 count
     ASSERT_EQ(MakeWhite(0, side), 1);
-    EXPECT_EQ(whiteKingsideBlock, 2);
+    EXPECT_EQ(pos.whiteKingsideBlock, 2);
     UnmakeWhite(side);
     UnmakeWhite(back);
     UnmakeWhite(up);
-    EXPECT_EQ(whiteKingsideBlock, 0);
-    EXPECT_EQ(whiteQueensideBlock, 1);
+    EXPECT_EQ(pos.whiteKingsideBlock, 0);
+    EXPECT_EQ(pos.whiteQueensideBlock, 1);
 
     // The king's move blocks both wings.
     ASSERT_TRUE(SetupForTests("r3k2r/8/8/8/8/8/8/4K3 b kq -"));
     SelectMakeRoutines();
     const Move king = MakeMoveWord(E8, D8, Empty, 0);
     ASSERT_EQ(MakeBlack(0, king), 1);
-    EXPECT_EQ(blackKingsideBlock, 1);
-    EXPECT_EQ(blackQueensideBlock, 1);
+    EXPECT_EQ(pos.blackKingsideBlock, 1);
+    EXPECT_EQ(pos.blackQueensideBlock, 1);
     UnmakeBlack(king);
-    EXPECT_EQ(blackKingsideBlock, 0);
-    EXPECT_EQ(blackQueensideBlock, 0);
+    EXPECT_EQ(pos.blackKingsideBlock, 0);
+    EXPECT_EQ(pos.blackQueensideBlock, 0);
 }
 
 TEST(MakeUnmake, CaptureOnCornerBlocksThatWing) {
     InitForTests();
     ASSERT_TRUE(SetupForTests("r3k3/8/8/8/8/8/6b1/4K2N b q -"));
     SelectMakeRoutines();
-    ASSERT_EQ(whiteKingsideBlock, 1);
+    ASSERT_EQ(pos.whiteKingsideBlock, 1);
     const Move m = MakeMoveWord(G2, H1, WhiteKnight, 0);
     ASSERT_EQ(MakeBlack(0, m), 1);
-    EXPECT_EQ(whiteKingsideBlock, 2);  // whatever man stood there
+    EXPECT_EQ(pos.whiteKingsideBlock, 2);  // whatever man stood there
     UnmakeBlack(m);
-    EXPECT_EQ(whiteKingsideBlock, 1);
+    EXPECT_EQ(pos.whiteKingsideBlock, 1);
 }
 
 TEST(MakeUnmake, PromotionWithCaptureOnA8) {
     InitForTests();
     ASSERT_TRUE(SetupForTests("r3k3/1P6/8/8/8/8/8/4K3 w q -"));
     SelectMakeRoutines();
-    const int balance = materialBalance, weight = whitePieceWeight, men = menCount;
+    const int balance = pos.materialBalance, weight = pos.whitePieceWeight, men = pos.menCount;
     const Move m = MakeMoveWord(B7, A8, BlackRook, PromotionFlags(WhiteQueen));
     ASSERT_EQ(MakeWhite(0, m), 1);
-    EXPECT_EQ(materialBalance, balance + 552 - 99 + 999);
-    EXPECT_EQ(whitePieceWeight, weight + 9);
-    EXPECT_EQ(blackPieceWeight, 0);
-    EXPECT_EQ(menCount, men - 1);
-    EXPECT_EQ(blackQueensideBlock, 1);
-    EXPECT_EQ(board[A8].piece, WhiteQueen);
-    EXPECT_EQ(board[B7].piece, Empty);
+    EXPECT_EQ(pos.materialBalance, balance + 552 - 99 + 999);
+    EXPECT_EQ(pos.whitePieceWeight, weight + 9);
+    EXPECT_EQ(pos.blackPieceWeight, 0);
+    EXPECT_EQ(pos.menCount, men - 1);
+    EXPECT_EQ(pos.blackQueensideBlock, 1);
+    EXPECT_EQ(pos.board[A8].piece, WhiteQueen);
+    EXPECT_EQ(pos.board[B7].piece, Empty);
     UnmakeWhite(m);
-    EXPECT_EQ(blackQueensideBlock, 0);
-    EXPECT_EQ(materialBalance, balance);
+    EXPECT_EQ(pos.blackQueensideBlock, 0);
+    EXPECT_EQ(pos.materialBalance, balance);
 }
 
 TEST(MakeUnmake, SelectsPlainRoutinesOnlyWhenNoCastlingIsLeft) {
@@ -279,10 +279,10 @@ TEST(MakeUnmake, Legality) {
         SelectMakeRoutines();
         const PositionState before = PositionState::Capture();
         const Move m = MakeMoveWord(c.from, c.to, c.captured, c.flags);
-        const int result = sideToMove == 0 ? MakeWhite(sideInCheck, m) : MakeBlack(sideInCheck, m);
+        const int result = pos.sideToMove == 0 ? MakeWhite(pos.sideInCheck, m) : MakeBlack(pos.sideInCheck, m);
         EXPECT_EQ(result, c.legal) << c.fen << ": " << c.why;
         if (result) {
-            if (sideToMove == 0) UnmakeWhite(m); else UnmakeBlack(m);
+            if (pos.sideToMove == 0) UnmakeWhite(m); else UnmakeBlack(m);
         }
         EXPECT_TRUE(PositionState::Capture() == before) << c.fen;
     }
@@ -293,23 +293,23 @@ TEST(MakeUnmake, NinthQueenFitsInItsList) {
     InitForTests();
     ASSERT_TRUE(SetupForTests("6nk/P5pp/8/8/8/QQQQ4/QQQQ4/K7 w - -"));
     SelectMakeRoutines();
-    ASSERT_EQ(pieceLists[WhiteQueen][0], 8);
+    ASSERT_EQ(pos.pieceLists[WhiteQueen][0], 8);
     const PositionState before = PositionState::Capture();
     const Move m = MakeMoveWord(A7, A8, Empty, PromotionFlags(WhiteQueen));
     ASSERT_EQ(MakeWhite(0, m), 1);
-    EXPECT_EQ(pieceLists[WhiteQueen][0], 9);
-    EXPECT_EQ(pieceLists[WhiteQueen][9], A8);
+    EXPECT_EQ(pos.pieceLists[WhiteQueen][0], 9);
+    EXPECT_EQ(pos.pieceLists[WhiteQueen][9], A8);
     EXPECT_TRUE(ListsConsistent());
     // Every queen still moves: the new one from a8 along the rank.
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = GenerateMovesBlack(list, GivesCheckWhite(m), 0);
     EXPECT_GT(end - list, 0);
     CheckAllMoves("nine queens, Black to move");
-    sideToMove = 0;
+    pos.sideToMove = 0;
     UnmakeWhite(m);
     EXPECT_TRUE(PositionState::Capture() == before);
     // The neighbours of the lists are untouched: the Black king still on h8.
-    EXPECT_EQ(blackKingSquare, H8);
+    EXPECT_EQ(pos.blackKingSquare(), H8);
     EXPECT_EQ(PerftOfGame(1), static_cast<uint64_t>(LegalMoves(0, 0, 0).size()));
 }
 
@@ -370,9 +370,9 @@ TEST(GivesCheck, Cases) {
         InitForTests();
         ASSERT_TRUE(SetupForTests(c.fen)) << c.fen << ": " << c.why;
         SelectMakeRoutines();
-        const int side = sideToMove;
+        const int side = pos.sideToMove;
         const Move m = MakeMoveWord(c.from, c.to, c.captured, c.flags);
-        const int made = side == 0 ? MakeWhite(sideInCheck, m) : MakeBlack(sideInCheck, m);
+        const int made = side == 0 ? MakeWhite(pos.sideInCheck, m) : MakeBlack(pos.sideInCheck, m);
         ASSERT_EQ(made, 1) << c.fen << ": " << c.why;
         EXPECT_EQ(side == 0 ? GivesCheckWhite(m) : GivesCheckBlack(m), c.check) << c.fen << ": " << c.why;
         // The complete king test agrees.

@@ -87,7 +87,7 @@ TEST(StaticExchange, Values) {
     for (const ExchangeCase& c : cases) {
         Place(c.fen);
         const PositionState before = PositionState::Capture();
-        const int value = sideToMove == 0 ? StaticExchangeWhite(c.from, c.to) : StaticExchangeBlack(c.from, c.to);
+        const int value = pos.sideToMove == 0 ? StaticExchangeWhite(c.from, c.to) : StaticExchangeBlack(c.from, c.to);
         EXPECT_EQ(value, c.value) << c.fen << ": " << c.why;
         EXPECT_TRUE(PositionState::Capture() == before) << c.fen;
     }
@@ -191,7 +191,7 @@ TEST(GenerateMoves, Promotions) {
 
 TEST(GenerateMoves, EnPassant) {
     Place("4k3/8/8/2PpP3/8/8/8/4K3 w - d6");
-    std::vector<MoveEntry> moves = Generate(0, 0, epSquare);
+    std::vector<MoveEntry> moves = Generate(0, 0, pos.epSquare);
     ASSERT_GE(moves.size(), 2u);
     // e5 (d6 + 11) comes after c5 (d6 + 9).
     EXPECT_EQ(moves[0].move, MakeMoveWord(C5, D6, BlackPawn, MoveEnPassant));
@@ -206,7 +206,7 @@ TEST(GenerateMoves, EnPassant) {
     for (const MoveEntry& e : GenerateCaptures(0, -20000)) EXPECT_FALSE(IsEnPassant(e.move));
 
     Place("4k3/8/8/8/3pP3/8/8/4K3 b - e3");
-    moves = Generate(1, 0, epSquare);
+    moves = Generate(1, 0, pos.epSquare);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves[0].move, MakeMoveWord(D4, E3, BlackPawn, MoveEnPassant));  // code 8 for both colours
 }
@@ -256,8 +256,8 @@ TEST(GenerateCaptures, Threshold) {
 TEST(GenerateMoves, NoQuietMovesInCaptureList) {
     for (const PerftRecord& r : ReadPerftFile()) {
         Place(r.fen.c_str());
-        for (const MoveEntry& e : GenerateCaptures(sideToMove, -20000)) {
-            EXPECT_TRUE(CapturedPieceOf(e.move) != Empty || PromotionPieceOf(e.move) == (sideToMove ? BlackQueen : WhiteQueen))
+        for (const MoveEntry& e : GenerateCaptures(pos.sideToMove, -20000)) {
+            EXPECT_TRUE(CapturedPieceOf(e.move) != Empty || PromotionPieceOf(e.move) == (pos.sideToMove ? BlackQueen : WhiteQueen))
                 << r.fen << " " << MoveText(e.move);
         }
     }

@@ -68,27 +68,27 @@ TEST_F(Notation, PromotionSpellings) {
         SCOPED_TRACE(row.word);
         Setup("8/4P3/8/8/8/8/k7/4K3 w - -");
         EXPECT_EQ(TryUserMove(row.word), row.played);
-        EXPECT_EQ(board[E8].piece, row.onE8);
-        EXPECT_EQ(sideToMove, row.played ? 1 : 0);
+        EXPECT_EQ(pos.board[E8].piece, row.onE8);
+        EXPECT_EQ(pos.sideToMove, row.played ? 1 : 0);
         EXPECT_EQ(gamePly, row.played);
     }
 }
 
 TEST_F(Notation, UserMovesThatNameNoLegalMove) {
     Setup("4r2k/8/8/8/8/8/4N3/4K3 w - -");
-    const HashLock lockBefore = hashLock;
+    const HashLock lockBefore = pos.hashLock;
     // The knight is pinned; the king may not step onto the rook's file.
     const char* refused[] = {"e2c3", "e2g1", "e1e2", "e2e4", "hello", "", "e1d1=Q", "E1D1"};
     for (const char* word : refused) {
         SCOPED_TRACE(word);
         EXPECT_EQ(TryUserMove(word), 0);
-        EXPECT_EQ(sideToMove, 0);
+        EXPECT_EQ(pos.sideToMove, 0);
         EXPECT_EQ(gamePly, 0);
-        EXPECT_EQ(hashLock, lockBefore);
-        EXPECT_EQ(board[E2].piece, WhiteKnight);
+        EXPECT_EQ(pos.hashLock, lockBefore);
+        EXPECT_EQ(pos.board[E2].piece, WhiteKnight);
     }
     EXPECT_EQ(TryUserMove("e1d1"), 1);
-    EXPECT_EQ(board[D1].piece, WhiteKing);
+    EXPECT_EQ(pos.board[D1].piece, WhiteKing);
 }
 
 TEST_F(Notation, OverlongWordsAreRefused) {
@@ -98,11 +98,11 @@ TEST_F(Notation, OverlongWordsAreRefused) {
                                  "e7e8Q" + std::string(93, 'q')};
     for (const std::string& word : words) {
         EXPECT_EQ(TryUserMove(word.c_str()), 0);
-        EXPECT_EQ(board[E7].piece, WhitePawn);
+        EXPECT_EQ(pos.board[E7].piece, WhitePawn);
     }
     // Eleven characters still fit; after "=" the word ends.
     EXPECT_EQ(TryUserMove("e7e8=Qxxxxx"), 1);
-    EXPECT_EQ(board[E8].piece, WhiteQueen);
+    EXPECT_EQ(pos.board[E8].piece, WhiteQueen);
 }
 
 TEST_F(Notation, NoMovesAfterAResult) {
@@ -110,7 +110,7 @@ TEST_F(Notation, NoMovesAfterAResult) {
         Setup(InitialPositionFen);
         gameResult = result;
         EXPECT_EQ(TryUserMove("e2e4"), 0);
-        EXPECT_EQ(board[E2].piece, WhitePawn);
+        EXPECT_EQ(pos.board[E2].piece, WhitePawn);
     }
     gameResult = GameInProgress;
     EXPECT_EQ(TryUserMove("e2e4"), 1);
@@ -119,15 +119,15 @@ TEST_F(Notation, NoMovesAfterAResult) {
 TEST_F(Notation, PredictedMoveThatEndsTheGameIsNotPondered) {
     Setup(InitialPositionFen);
     for (const char* word : {"f2f3", "e7e5", "g2g4"}) ASSERT_EQ(TryUserMove(word), 1);
-    const HashLock lockBefore = hashLock;
+    const HashLock lockBefore = pos.hashLock;
     engineSide = 0;
     pondering = true;
     testing::internal::CaptureStdout();
     EXPECT_EQ(TryUserMove("d8h4"), 0);  // it would mate
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(sideToMove, 1);
+    EXPECT_EQ(pos.sideToMove, 1);
     EXPECT_EQ(gamePly, 3);
-    EXPECT_EQ(hashLock, lockBefore);
+    EXPECT_EQ(pos.hashLock, lockBefore);
     EXPECT_EQ(engineSide, 0);
     EXPECT_EQ(gameResult, GameInProgress);
     // A move that does not end the game is played while pondering.
@@ -218,13 +218,13 @@ TEST_F(Notation, UnknownAlgebraicMoveReportsAndShowsBoard) {
 
 TEST_F(Notation, LegalFilterLeavesThePositionAlone) {
     Setup("4r2k/8/8/8/8/8/4N3/4K3 w - -");
-    const HashLock lock = hashLock;
-    const int balance = materialBalance;
+    const HashLock lock = pos.hashLock;
+    const int balance = pos.materialBalance;
     Parse("Kd1", 1);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(materialBalance, balance);
-    EXPECT_EQ(board[E2].piece, WhiteKnight);
-    EXPECT_EQ(board[E1].piece, WhiteKing);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.materialBalance, balance);
+    EXPECT_EQ(pos.board[E2].piece, WhiteKnight);
+    EXPECT_EQ(pos.board[E1].piece, WhiteKing);
 }
 
 }  // namespace

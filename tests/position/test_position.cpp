@@ -89,18 +89,18 @@ TEST(PieceLists, RemoveFillsTheHoleWithTheLastMan) {
     InitForTests();
     // White pawns a2..h2 in slots 1..8; take the c2 pawn off.
     RemoveFromList(C2);
-    board[C2].piece = Empty;
-    EXPECT_EQ(pieceLists[WhitePawn][0], 7);
-    EXPECT_EQ(pieceLists[WhitePawn][3], H2);
-    EXPECT_EQ(board[H2].listSlot, 3);
+    pos.board[C2].piece = Empty;
+    EXPECT_EQ(pos.pieceLists[WhitePawn][0], 7);
+    EXPECT_EQ(pos.pieceLists[WhitePawn][3], H2);
+    EXPECT_EQ(pos.board[H2].listSlot, 3);
     AddToList(WhitePawn, C2);  // back at the end
-    EXPECT_EQ(pieceLists[WhitePawn][8], C2);
-    EXPECT_EQ(board[C2].listSlot, 8);
+    EXPECT_EQ(pos.pieceLists[WhitePawn][8], C2);
+    EXPECT_EQ(pos.board[C2].listSlot, 8);
     MoveInList(C2, C4);
-    EXPECT_EQ(board[C2].piece, Empty);
-    EXPECT_EQ(board[C4].piece, WhitePawn);
-    EXPECT_EQ(board[C4].listSlot, 8);
-    EXPECT_EQ(pieceLists[WhitePawn][8], C4);
+    EXPECT_EQ(pos.board[C2].piece, Empty);
+    EXPECT_EQ(pos.board[C4].piece, WhitePawn);
+    EXPECT_EQ(pos.board[C4].listSlot, 8);
+    EXPECT_EQ(pos.pieceLists[WhitePawn][8], C4);
 }
 
 TEST(HashKeys, TablesHaveTheirWidthsAndStayFixed) {
@@ -128,63 +128,63 @@ TEST(HashKeys, TablesHaveTheirWidthsAndStayFixed) {
 
 TEST(HashKeys, UpdatesAreTheirOwnInverse) {
     InitForTests();
-    const HashKey key = hashKey;
-    const HashLock lock = hashLock;
-    const PawnKey pawns = pawnKey;
+    const HashKey key = pos.hashKey;
+    const HashLock lock = pos.hashLock;
+    const PawnKey pawns = pos.pawnKey;
     UpdateKeysWhite(WhitePawn, E4);
-    EXPECT_NE(pawnKey, pawns);
+    EXPECT_NE(pos.pawnKey, pawns);
     UpdateKeysWhite(WhitePawn, E4);
     UpdateKeysBlack(BlackKnight, F6);
-    EXPECT_EQ(pawnKey, pawns) << "a knight is not in the pawn key";
-    EXPECT_NE(hashLock, lock);
+    EXPECT_EQ(pos.pawnKey, pawns) << "a knight is not in the pawn key";
+    EXPECT_NE(pos.hashLock, lock);
     UpdateKeysBlack(BlackKnight, F6);
-    EXPECT_EQ(hashKey, key);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(pawnKey, pawns);
+    EXPECT_EQ(pos.hashKey, key);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.pawnKey, pawns);
 }
 
 // Makes every legal move to two plies and checks that the incremental keys
 // agree with RecomputeKeys and that unmaking restores everything.
 void WalkAndCheck(int depth) {
     MoveEntry moves[MaxMovesPerList];
-    const int side = sideToMove;
-    MoveEntry* end = side == 0 ? GenerateMovesWhite(moves, sideInCheck, epSquare)
-                               : GenerateMovesBlack(moves, sideInCheck, epSquare);
+    const int side = pos.sideToMove;
+    MoveEntry* end = side == 0 ? GenerateMovesWhite(moves, pos.sideInCheck, pos.epSquare)
+                               : GenerateMovesBlack(moves, pos.sideInCheck, pos.epSquare);
     for (MoveEntry* m = moves; m != end; ++m) {
-        const HashKey key = hashKey;
-        const HashLock lock = hashLock;
-        const PawnKey pawns = pawnKey;
-        const int32_t sums[4] = {materialBalance, whitePieceWeight, blackPieceWeight, menCount};
-        const int32_t counters[4] = {whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock};
-        const int legal = side == 0 ? MakeWhiteFull(sideInCheck, m->move) : MakeBlackFull(sideInCheck, m->move);
+        const HashKey key = pos.hashKey;
+        const HashLock lock = pos.hashLock;
+        const PawnKey pawns = pos.pawnKey;
+        const int32_t sums[4] = {pos.materialBalance, pos.whitePieceWeight, pos.blackPieceWeight, pos.menCount};
+        const int32_t counters[4] = {pos.whiteKingsideBlock, pos.whiteQueensideBlock, pos.blackKingsideBlock, pos.blackQueensideBlock};
+        const int legal = side == 0 ? MakeWhiteFull(pos.sideInCheck, m->move) : MakeBlackFull(pos.sideInCheck, m->move);
         if (legal) {
-            const HashKey k = hashKey;
-            const HashLock l = hashLock;
-            const PawnKey p = pawnKey;
+            const HashKey k = pos.hashKey;
+            const HashLock l = pos.hashLock;
+            const PawnKey p = pos.pawnKey;
             RecomputeKeys();
-            EXPECT_EQ(hashKey, k);
-            EXPECT_EQ(hashLock, l);
-            EXPECT_EQ(pawnKey, p);
-            EXPECT_LT(hashKey, 1u << TestIndexBits);
+            EXPECT_EQ(pos.hashKey, k);
+            EXPECT_EQ(pos.hashLock, l);
+            EXPECT_EQ(pos.pawnKey, p);
+            EXPECT_LT(pos.hashKey, 1u << TestIndexBits);
             if (depth > 1) {
-                const int savedEp = epSquare, savedCheck = sideInCheck;
-                epSquare = IsDoublePush(m->move) ? FromSquareOf(m->move) + (side == 0 ? -10 : 10) : 0;
-                sideToMove = 1 - side;
-                sideInCheck = sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
+                const int savedEp = pos.epSquare, savedCheck = pos.sideInCheck;
+                pos.epSquare = IsDoublePush(m->move) ? FromSquareOf(m->move) + (side == 0 ? -10 : 10) : 0;
+                pos.sideToMove = 1 - side;
+                pos.sideInCheck = pos.sideToMove == 0 ? KingAttackedWhite() : KingAttackedBlack();
                 WalkAndCheck(depth - 1);
-                sideToMove = side;
-                epSquare = savedEp;
-                sideInCheck = savedCheck;
+                pos.sideToMove = side;
+                pos.epSquare = savedEp;
+                pos.sideInCheck = savedCheck;
             }
             if (side == 0) UnmakeWhiteFull(m->move);
             else UnmakeBlackFull(m->move);
         }
-        EXPECT_EQ(hashKey, key);
-        EXPECT_EQ(hashLock, lock);
-        EXPECT_EQ(pawnKey, pawns);
-        const int32_t after[4] = {materialBalance, whitePieceWeight, blackPieceWeight, menCount};
-        const int32_t countersAfter[4] = {whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock,
-                                          blackQueensideBlock};
+        EXPECT_EQ(pos.hashKey, key);
+        EXPECT_EQ(pos.hashLock, lock);
+        EXPECT_EQ(pos.pawnKey, pawns);
+        const int32_t after[4] = {pos.materialBalance, pos.whitePieceWeight, pos.blackPieceWeight, pos.menCount};
+        const int32_t countersAfter[4] = {pos.whiteKingsideBlock, pos.whiteQueensideBlock, pos.blackKingsideBlock,
+                                          pos.blackQueensideBlock};
         EXPECT_EQ(std::memcmp(sums, after, sizeof sums), 0);
         EXPECT_EQ(std::memcmp(counters, countersAfter, sizeof counters), 0);
     }
@@ -228,47 +228,47 @@ protected:
 
 TEST_F(EditMode, CastlingRightsFollowThePlacement) {
     Edit("# c Ke8 Ra8 c Ke1 .\n");
-    EXPECT_EQ(blackQueensideBlock, 0);
-    EXPECT_EQ(blackKingsideBlock, 1);
-    EXPECT_EQ(whiteKingsideBlock, 1);
-    EXPECT_EQ(whiteQueensideBlock, 1);
-    EXPECT_EQ(whiteKingSquare, E1);
-    EXPECT_EQ(blackKingSquare, E8);
-    EXPECT_EQ(menCount, 1);
-    EXPECT_EQ(materialBalance, -552);
-    EXPECT_EQ(blackPieceWeight, 5);
+    EXPECT_EQ(pos.blackQueensideBlock, 0);
+    EXPECT_EQ(pos.blackKingsideBlock, 1);
+    EXPECT_EQ(pos.whiteKingsideBlock, 1);
+    EXPECT_EQ(pos.whiteQueensideBlock, 1);
+    EXPECT_EQ(pos.whiteKingSquare(), E1);
+    EXPECT_EQ(pos.blackKingSquare(), E8);
+    EXPECT_EQ(pos.menCount, 1);
+    EXPECT_EQ(pos.materialBalance, -552);
+    EXPECT_EQ(pos.blackPieceWeight, 5);
     EXPECT_EQ(engineSide, ForceMode);
     EXPECT_EQ(gamePly, 0);
-    const HashKey key = hashKey;
+    const HashKey key = pos.hashKey;
     RecomputeKeys();
-    EXPECT_EQ(hashKey, key);
+    EXPECT_EQ(pos.hashKey, key);
 }
 
 TEST_F(EditMode, ReplacedMenLeaveTheListsConsistent) {
     Edit("# Ke1 Ra1 Rh1 Qa1 Pe4 Ne4 Ke2 Ke1 c Ke8 .\n");
-    EXPECT_EQ(board[A1].piece, WhiteQueen);
-    EXPECT_EQ(board[E4].piece, WhiteKnight);
-    EXPECT_EQ(board[E2].piece, Empty);
-    EXPECT_EQ(pieceLists[WhiteRook][0], 1);
-    EXPECT_EQ(pieceLists[WhiteRook][1], H1);
-    EXPECT_EQ(pieceLists[WhitePawn][0], 0);
-    EXPECT_EQ(menCount, 3);
-    EXPECT_EQ(whitePieceWeight, 5 + 9 + 3);
-    EXPECT_EQ(whiteKingsideBlock, 0);
-    EXPECT_EQ(whiteQueensideBlock, 1);
-    EXPECT_EQ(materialBalance, 552 + 999 + 330);
+    EXPECT_EQ(pos.board[A1].piece, WhiteQueen);
+    EXPECT_EQ(pos.board[E4].piece, WhiteKnight);
+    EXPECT_EQ(pos.board[E2].piece, Empty);
+    EXPECT_EQ(pos.pieceLists[WhiteRook][0], 1);
+    EXPECT_EQ(pos.pieceLists[WhiteRook][1], H1);
+    EXPECT_EQ(pos.pieceLists[WhitePawn][0], 0);
+    EXPECT_EQ(pos.menCount, 3);
+    EXPECT_EQ(pos.whitePieceWeight, 5 + 9 + 3);
+    EXPECT_EQ(pos.whiteKingsideBlock, 0);
+    EXPECT_EQ(pos.whiteQueensideBlock, 1);
+    EXPECT_EQ(pos.materialBalance, 552 + 999 + 330);
 }
 
 TEST_F(EditMode, ARefusedEditRestoresThePosition) {
     ASSERT_TRUE(SetupForTests("4k3/8/8/8/8/8/4P3/4K3 w - -"));
     gameResult = 1;
-    const HashKey key = hashKey;
+    const HashKey key = pos.hashKey;
     Edit("# Ke1 Ke8 Pa8 .\n");  // a pawn on the last rank
-    EXPECT_EQ(board[E2].piece, WhitePawn);
-    EXPECT_EQ(board[A8].piece, Empty);
-    EXPECT_EQ(hashKey, key);
+    EXPECT_EQ(pos.board[E2].piece, WhitePawn);
+    EXPECT_EQ(pos.board[A8].piece, Empty);
+    EXPECT_EQ(pos.hashKey, key);
     EXPECT_EQ(gameResult, 1);
-    EXPECT_EQ(menCount, 1);
+    EXPECT_EQ(pos.menCount, 1);
 }
 
 }  // namespace

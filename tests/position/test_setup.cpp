@@ -23,20 +23,20 @@ protected:
 void ExpectConsistent() {
     int balance = 0, whiteWeight = 0, blackWeight = 0, men = 0;
     for (Square s = 21; s <= 98; ++s) {
-        const int p = board[s].piece;
+        const int p = pos.board[s].piece;
         if (FileOf[s] == 0) {
             EXPECT_EQ(p, OffBoard) << s;
             continue;
         }
         if (p == Empty) continue;
         if (p == WhiteKing || p == BlackKing) {
-            EXPECT_EQ(pieceLists[p][0], s);
-            EXPECT_EQ(board[s].listSlot, 0);
+            EXPECT_EQ(pos.pieceLists[p][0], s);
+            EXPECT_EQ(pos.board[s].listSlot, 0);
             continue;
         }
-        EXPECT_EQ(pieceLists[p][board[s].listSlot], s) << "square " << s;
-        EXPECT_GE(board[s].listSlot, 1);
-        EXPECT_LE(board[s].listSlot, pieceLists[p][0]);
+        EXPECT_EQ(pos.pieceLists[p][pos.board[s].listSlot], s) << "square " << s;
+        EXPECT_GE(pos.board[s].listSlot, 1);
+        EXPECT_LE(pos.board[s].listSlot, pos.pieceLists[p][0]);
         ++men;
         balance += p < 6 ? PieceValue[p] : -PieceValue[p];
         if (p != WhitePawn && p < 6) whiteWeight += PieceWeight[p];
@@ -44,16 +44,16 @@ void ExpectConsistent() {
     }
     int listed = 0;
     for (int p : {0, 1, 2, 3, 4, 8, 9, 10, 11, 12}) {
-        listed += pieceLists[p][0];
-        for (int i = 1; i <= pieceLists[p][0]; ++i) EXPECT_EQ(board[pieceLists[p][i]].piece, p);
+        listed += pos.pieceLists[p][0];
+        for (int i = 1; i <= pos.pieceLists[p][0]; ++i) EXPECT_EQ(pos.board[pos.pieceLists[p][i]].piece, p);
     }
     EXPECT_EQ(listed, men);
-    EXPECT_EQ(menCount, men);
-    EXPECT_EQ(materialBalance, balance);
-    EXPECT_EQ(whitePieceWeight, whiteWeight);
-    EXPECT_EQ(blackPieceWeight, blackWeight);
-    EXPECT_EQ(board[whiteKingSquare].piece, WhiteKing);
-    EXPECT_EQ(board[blackKingSquare].piece, BlackKing);
+    EXPECT_EQ(pos.menCount, men);
+    EXPECT_EQ(pos.materialBalance, balance);
+    EXPECT_EQ(pos.whitePieceWeight, whiteWeight);
+    EXPECT_EQ(pos.blackPieceWeight, blackWeight);
+    EXPECT_EQ(pos.board[pos.whiteKingSquare()].piece, WhiteKing);
+    EXPECT_EQ(pos.board[pos.blackKingSquare()].piece, BlackKing);
 }
 
 // The three keys from the board alone, by their definition.
@@ -62,43 +62,43 @@ void ExpectKeysFromBoard() {
     HashLock lock = 0;
     PawnKey pawns = 0;
     for (Square s = 21; s <= 98; ++s) {
-        const int p = board[s].piece;
+        const int p = pos.board[s].piece;
         if (FileOf[s] == 0 || p == Empty) continue;
         key ^= IndexKeyTable[p][s];
         lock ^= LockKeyTable[p][s];
         if (p == WhitePawn || p == BlackPawn) pawns ^= LockKeyTable[p][s];
     }
-    EXPECT_EQ(hashKey, key);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(pawnKey, pawns);
-    EXPECT_LT(hashKey, 1u << TestIndexBits);
+    EXPECT_EQ(pos.hashKey, key);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.pawnKey, pawns);
+    EXPECT_LT(pos.hashKey, 1u << TestIndexBits);
 }
 
 TEST_F(Setup, InitialPosition) {
-    EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(epSquare, 0);
-    EXPECT_EQ(materialBalance, 0);
-    EXPECT_EQ(whitePieceWeight, 31);
-    EXPECT_EQ(blackPieceWeight, 31);
-    EXPECT_EQ(menCount, 30);
-    EXPECT_EQ(whiteKingSquare, E1);
-    EXPECT_EQ(blackKingSquare, E8);
-    EXPECT_EQ(whiteKingsideBlock, 0);
-    EXPECT_EQ(whiteQueensideBlock, 0);
-    EXPECT_EQ(blackKingsideBlock, 0);
-    EXPECT_EQ(blackQueensideBlock, 0);
+    EXPECT_EQ(pos.sideToMove, 0);
+    EXPECT_EQ(pos.epSquare, 0);
+    EXPECT_EQ(pos.materialBalance, 0);
+    EXPECT_EQ(pos.whitePieceWeight, 31);
+    EXPECT_EQ(pos.blackPieceWeight, 31);
+    EXPECT_EQ(pos.menCount, 30);
+    EXPECT_EQ(pos.whiteKingSquare(), E1);
+    EXPECT_EQ(pos.blackKingSquare(), E8);
+    EXPECT_EQ(pos.whiteKingsideBlock, 0);
+    EXPECT_EQ(pos.whiteQueensideBlock, 0);
+    EXPECT_EQ(pos.blackKingsideBlock, 0);
+    EXPECT_EQ(pos.blackQueensideBlock, 0);
     EXPECT_EQ(gamePly, 0);
     EXPECT_EQ(gameResult, GameInProgress);
     EXPECT_EQ(engineSide, ForceMode);
     // Men enter their lists in reading order.
-    ASSERT_EQ(pieceLists[WhitePawn][0], 8);
-    ASSERT_EQ(pieceLists[BlackPawn][0], 8);
+    ASSERT_EQ(pos.pieceLists[WhitePawn][0], 8);
+    ASSERT_EQ(pos.pieceLists[BlackPawn][0], 8);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(pieceLists[WhitePawn][i + 1], A2 + i);
-        EXPECT_EQ(pieceLists[BlackPawn][i + 1], A7 + i);
+        EXPECT_EQ(pos.pieceLists[WhitePawn][i + 1], A2 + i);
+        EXPECT_EQ(pos.pieceLists[BlackPawn][i + 1], A7 + i);
     }
-    EXPECT_EQ(pieceLists[BlackRook][1], A8);
-    EXPECT_EQ(pieceLists[BlackRook][2], H8);
+    EXPECT_EQ(pos.pieceLists[BlackRook][1], A8);
+    EXPECT_EQ(pos.pieceLists[BlackRook][2], H8);
     ExpectConsistent();
     ExpectKeysFromBoard();
 }
@@ -127,12 +127,12 @@ TEST_F(Setup, SideRightsAndEnPassantFields) {
     for (const FenCase& c : cases) {
         SCOPED_TRACE(c.fen);
         ASSERT_TRUE(SetupForTests(c.fen));
-        EXPECT_EQ(sideToMove, c.side);
-        EXPECT_EQ(whiteKingsideBlock, c.wk);
-        EXPECT_EQ(whiteQueensideBlock, c.wq);
-        EXPECT_EQ(blackKingsideBlock, c.bk);
-        EXPECT_EQ(blackQueensideBlock, c.bq);
-        EXPECT_EQ(epSquare, c.ep);
+        EXPECT_EQ(pos.sideToMove, c.side);
+        EXPECT_EQ(pos.whiteKingsideBlock, c.wk);
+        EXPECT_EQ(pos.whiteQueensideBlock, c.wq);
+        EXPECT_EQ(pos.blackKingsideBlock, c.bk);
+        EXPECT_EQ(pos.blackQueensideBlock, c.bq);
+        EXPECT_EQ(pos.epSquare, c.ep);
         EXPECT_EQ(gamePly, 0);
         EXPECT_EQ(reversibleCount, 0);
         EXPECT_EQ(epdBestMoveCount, 0);
@@ -144,10 +144,10 @@ TEST_F(Setup, SideRightsAndEnPassantFields) {
 TEST_F(Setup, ShortRankIsFilledWithEmptySquares) {
     // Rank 7 "3p" leaves e7..h7 empty although pawns stood there before.
     ASSERT_TRUE(SetupForTests("rnbqkbnr/3p/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"));
-    EXPECT_EQ(board[D7].piece, BlackPawn);
-    for (Square s : {A7, B7, C7, E7, F7, G7, H7}) EXPECT_EQ(board[s].piece, Empty) << s;
-    EXPECT_EQ(pieceLists[BlackPawn][0], 1);
-    EXPECT_EQ(materialBalance, 7 * 99);
+    EXPECT_EQ(pos.board[D7].piece, BlackPawn);
+    for (Square s : {A7, B7, C7, E7, F7, G7, H7}) EXPECT_EQ(pos.board[s].piece, Empty) << s;
+    EXPECT_EQ(pos.pieceLists[BlackPawn][0], 1);
+    EXPECT_EQ(pos.materialBalance, 7 * 99);
     ExpectConsistent();
     ExpectKeysFromBoard();
 }
@@ -156,7 +156,7 @@ TEST_F(Setup, KeysOfAPositionNotReachedByMoves) {
     ASSERT_TRUE(SetupForTests("2r3k1/1q3pp1/p3p2p/1p1bP3/3B4/P1Q4P/1P3PP1/3R2K1 b - -"));
     ExpectConsistent();
     ExpectKeysFromBoard();
-    EXPECT_EQ(menCount, 18);
+    EXPECT_EQ(pos.menCount, 18);
 }
 
 TEST_F(Setup, EpdBestMovesAreStoredAndTheGameEndTestRuns) {
@@ -226,15 +226,15 @@ struct Snapshot {
 
     static Snapshot Take() {
         Snapshot s;
-        std::memcpy(s.cells, board, sizeof board);
-        std::memcpy(s.lists, pieceLists, sizeof pieceLists);
-        int32_t c[4] = {whiteKingsideBlock, whiteQueensideBlock, blackKingsideBlock, blackQueensideBlock};
+        std::memcpy(s.cells, pos.board, sizeof pos.board);
+        std::memcpy(s.lists, pos.pieceLists, sizeof pos.pieceLists);
+        int32_t c[4] = {pos.whiteKingsideBlock, pos.whiteQueensideBlock, pos.blackKingsideBlock, pos.blackQueensideBlock};
         std::memcpy(s.counters, c, sizeof c);
-        int32_t m[4] = {materialBalance, whitePieceWeight, blackPieceWeight, menCount};
+        int32_t m[4] = {pos.materialBalance, pos.whitePieceWeight, pos.blackPieceWeight, pos.menCount};
         std::memcpy(s.sums, m, sizeof m);
-        uint32_t k[3] = {hashKey, hashLock, pawnKey};
+        uint32_t k[3] = {pos.hashKey, pos.hashLock, pos.pawnKey};
         std::memcpy(s.keys, k, sizeof k);
-        s.side = sideToMove; s.ep = epSquare; s.check = sideInCheck; s.ply = gamePly;
+        s.side = pos.sideToMove; s.ep = pos.epSquare; s.check = pos.sideInCheck; s.ply = gamePly;
         s.reversible = reversibleCount; s.engineSide = ::engineSide; s.result = ::gameResult;
         return s;
     }
@@ -323,7 +323,7 @@ TEST_F(Setup, DisplayMarksAManWhoseListDisagrees) {
     EXPECT_EQ(out.find('+'), std::string::npos);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 8);
 
-    pieceLists[WhitePawn][board[E2].listSlot] = E3;  // a corrupted list word
+    pos.pieceLists[WhitePawn][pos.board[E2].listSlot] = E3;  // a corrupted list word
     ::testing::internal::CaptureStdout();
     DisplayBoard();
     out = ::testing::internal::GetCapturedStdout();
@@ -338,11 +338,11 @@ TEST(SetupForTestsHelper, AnySideHandsTheMoveToASideThatCanTakeTheKing) {
     InitForTests();
     EXPECT_FALSE(SetupForTests("4k3/8/8/8/8/8/8/4RK2 w - -"));
     ASSERT_TRUE(SetupForTestsAnySide("4k3/8/8/8/8/8/8/4RK2 w - -"));
-    EXPECT_EQ(sideToMove, 0);
-    EXPECT_EQ(board[E1].piece, WhiteRook);
-    EXPECT_EQ(sideInCheck, 0);
+    EXPECT_EQ(pos.sideToMove, 0);
+    EXPECT_EQ(pos.board[E1].piece, WhiteRook);
+    EXPECT_EQ(pos.sideInCheck, 0);
     ASSERT_TRUE(SetupForTestsAnySide("4rk2/8/8/8/8/8/8/4K3 b - -"));
-    EXPECT_EQ(sideToMove, 1);
+    EXPECT_EQ(pos.sideToMove, 1);
     EXPECT_FALSE(SetupForTestsAnySide("4k3/8/8/8/8/8/8/8 w - -"));
 }
 

@@ -77,7 +77,7 @@ protected:
     // The generated move of the side to move whose coordinate text is text, or 0.
     static Move FindMove(const char* text) {
         MoveEntry list[MaxMovesPerList];
-        MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, sideInCheck, epSquare);
+        MoveEntry* end = ForSideToMove(GenerateMovesWhite, GenerateMovesBlack)(list, pos.sideInCheck, pos.epSquare);
         char buffer[MoveTextSize];
         for (MoveEntry* e = list; e < end; ++e) {
             MoveToText(buffer, e->move);

@@ -80,7 +80,7 @@ class OrderingTest : public SearchTest {};
 
 TEST_F(OrderingTest, BestMovePairAndPrincipalVariation) {
     std::vector<MoveEntry> list = {{M(1), 10}, {M(2), 20}, {M(3), 30}, {M(4), 40}};
-    bestMovesWhite[hashKey] = {M(2), M(3)};
+    bestMovesWhite[pos.hashKey] = {M(2), M(3)};
     followPv = true;
     PrincipalVariation[2] = M(4);
     OrderMovesWhite(list.data(), list.data() + list.size(), 2);
@@ -98,14 +98,14 @@ TEST_F(OrderingTest, BestMovePairAndPrincipalVariation) {
 
 TEST_F(OrderingTest, SameWordInBothSlotsGetsLatestScore) {
     std::vector<MoveEntry> list = {{M(1), 10}};
-    bestMovesBlack[hashKey] = {M(1), M(1)};
+    bestMovesBlack[pos.hashKey] = {M(1), M(1)};
     OrderMovesBlack(list.data(), list.data() + 1, 0);
     EXPECT_EQ(list[0].score, LatestBestScore);
 }
 
 TEST_F(OrderingTest, MissingPvMoveEndsTheWalkButKeepsBestMoveScores) {
     std::vector<MoveEntry> list = {{M(1), 10}, {M(2), 20}};
-    bestMovesWhite[hashKey] = {M(1), 0};
+    bestMovesWhite[pos.hashKey] = {M(1), 0};
     followPv = true;
     PrincipalVariation[3] = M(7);
     OrderMovesWhite(list.data(), list.data() + list.size(), 3);

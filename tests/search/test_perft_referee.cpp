@@ -44,14 +44,14 @@ TEST(StockfishReferee, PerftAlongRandomGames) {
             for (int ply = 0; ply < 100; ++ply) {
                 if (ply % 5 == 0) {
                     const int depth = ply % 15 == 0 ? 3 : 2;
-                    const std::string fen = FenOf(sideToMove, epSquare);
+                    const std::string fen = FenOf(pos.sideToMove, pos.epSquare);
                     const uint64_t ours = PerftOfGame(depth);
                     const long long theirs = StockfishPerft(stockfish, fen, depth);
                     ASSERT_GE(theirs, 0) << "no answer from stockfish for " << fen;
                     ASSERT_EQ(ours, static_cast<uint64_t>(theirs)) << fen << " depth " << depth;
                     ++compared;
                 }
-                std::vector<Move> legal = LegalMoves(sideToMove, epSquare, sideInCheck);
+                std::vector<Move> legal = LegalMoves(pos.sideToMove, pos.epSquare, pos.sideInCheck);
                 if (legal.empty()) break;
                 PlayGameMove(legal[random() % legal.size()]);
             }

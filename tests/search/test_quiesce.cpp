@@ -46,8 +46,8 @@ TEST_F(QuiesceTest, WinningCaptureIsResolvedAndBecomesTheLine) {
     EXPECT_EQ(PvTable[1][1], 0);
     EXPECT_GE(quiescenceNodes, 1u);
     // The position is as before.
-    EXPECT_EQ(board[D5].piece, BlackKnight);
-    EXPECT_EQ(board[E4].piece, WhitePawn);
+    EXPECT_EQ(pos.board[D5].piece, BlackKnight);
+    EXPECT_EQ(pos.board[E4].piece, WhitePawn);
 }
 
 // Only captures that can close the gap to alpha, less 100, are generated.

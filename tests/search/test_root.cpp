@@ -44,7 +44,7 @@ TEST_F(RootSearchTest, FindsMatesAtTheirDepth) {
         EXPECT_EQ(rootDepth, c.depth) << c.fen;
         EXPECT_EQ(PrincipalVariation[0], m);
         // White's view carries over to the next search.
-        EXPECT_EQ(lastIterationScore, sideToMove == 0 ? c.score : -c.score);
+        EXPECT_EQ(lastIterationScore, pos.sideToMove == 0 ? c.score : -c.score);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
     gameResult = GameInProgress;
     for (const char* word : {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"})
         ASSERT_EQ(TryUserMove(word), 1) << word;
-    ASSERT_EQ(sideToMove, 1);
+    ASSERT_EQ(pos.sideToMove, 1);
     control.postThinking = true;
     searchDepthLimit = 1;
     testing::internal::CaptureStdout();
@@ -177,7 +177,7 @@ TEST_F(RootSearchTest, ExpectedBestMoveStopsFixedTimeSearch) {
     for (const char* fen : fens) {
         Setup(fen);
         control.fixedTime = true;
-        const Move best = FindMove(sideToMove == 0 ? "a1a8" : "a8a1");
+        const Move best = FindMove(pos.sideToMove == 0 ? "a1a8" : "a8a1");
         epdBestMoves[0] = best;
         epdBestMoveCount = 1;
         EXPECT_EQ(RootSearch(), best) << fen;
@@ -207,16 +207,16 @@ TEST(ExpectedBestMove, ComparesOnlyTheSquares) {
 TEST_F(RootSearchTest, PositionUnchangedAfterSearch) {
     Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     int before[120];
-    for (Square s = 0; s < 120; ++s) before[s] = board[s].piece;
-    const HashKey key = hashKey;
-    const HashLock lock = hashLock;
-    const int32_t balance = materialBalance;
+    for (Square s = 0; s < 120; ++s) before[s] = pos.board[s].piece;
+    const HashKey key = pos.hashKey;
+    const HashLock lock = pos.hashLock;
+    const int32_t balance = pos.materialBalance;
     searchDepthLimit = 5;
     EXPECT_NE(RootSearch(), 0);
-    for (Square s = 0; s < 120; ++s) EXPECT_EQ(board[s].piece, before[s]) << s;
-    EXPECT_EQ(hashKey, key);
-    EXPECT_EQ(hashLock, lock);
-    EXPECT_EQ(materialBalance, balance);
+    for (Square s = 0; s < 120; ++s) EXPECT_EQ(pos.board[s].piece, before[s]) << s;
+    EXPECT_EQ(pos.hashKey, key);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(pos.materialBalance, balance);
 }
 
 // Node count of searches to depth 7 over the signature's position set. The

@@ -64,7 +64,7 @@ TEST_F(TranspositionTest, ExactScoreAnswersAtSameOrSmallerDepthEvenOutsideWindow
     EXPECT_EQ(beta, 100);
     // The other side's table and another lock miss.
     EXPECT_EQ(ProbeTranspositionBlack(1, alpha, beta, 2), NoTranspositionResult);
-    hashLock ^= 1;
+    pos.hashLock ^= 1;
     EXPECT_EQ(ProbeTranspositionWhite(1, alpha, beta, 2), NoTranspositionResult);
 }
 
@@ -122,8 +122,8 @@ TEST_F(TranspositionTest, StoreAlwaysReplaces) {
     EXPECT_EQ(ProbeTranspositionWhite(9, alpha, beta, 1), NoTranspositionResult);
     EXPECT_EQ(ProbeTranspositionWhite(1, alpha, beta, 1), NoTranspositionResult);
     EXPECT_EQ(beta, -70);
-    const TranspositionEntry& e = transpositionWhite[hashKey];
-    EXPECT_EQ(e.lock, hashLock);
+    const TranspositionEntry& e = transpositionWhite[pos.hashKey];
+    EXPECT_EQ(e.lock, pos.hashLock);
     EXPECT_EQ(e.depth, 1);
     EXPECT_EQ(e.bound, UpperBound);
 }
@@ -132,9 +132,9 @@ TEST_F(TranspositionTest, StoreAlwaysReplaces) {
 // wrap around in the 16-bit field.
 TEST_F(TranspositionTest, EdgeBoundsDoNotWrap) {
     StoreTranspositionWhite(32765, 0, UpperBound, 20);
-    EXPECT_EQ(transpositionWhite[hashKey].score, 32767);
+    EXPECT_EQ(transpositionWhite[pos.hashKey].score, 32767);
     StoreTranspositionBlack(-32765, 0, LowerBound, 20);
-    EXPECT_EQ(transpositionBlack[hashKey].score, -32767);
+    EXPECT_EQ(transpositionBlack[pos.hashKey].score, -32767);
     Score alpha = -32767, beta = -32760;
     EXPECT_EQ(ProbeTranspositionBlack(0, alpha, beta, 20), -32767 + 19);
 }

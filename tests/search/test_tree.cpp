@@ -27,8 +27,8 @@ TEST_F(TreeSearchTest, MateAndStalemate) {
             EXPECT_EQ(v, c.expected) << c.fen << " depth " << depth;
             EXPECT_EQ(PvTable[3][0], 0);
             // Mate and stalemate are not stored.
-            const TranspositionEntry& e = (sideToMove == 0 ? transpositionWhite : transpositionBlack)[hashKey];
-            EXPECT_NE(e.lock, hashLock);
+            const TranspositionEntry& e = (pos.sideToMove == 0 ? transpositionWhite : transpositionBlack)[pos.hashKey];
+            EXPECT_NE(e.lock, pos.hashLock);
         }
     }
 }
@@ -139,7 +139,7 @@ TEST_F(TreeSearchTest, PollAtNode65535Aborts) {
     searchNodes = 65534;
     EXPECT_EQ(SearchBlack(1, 4, -100, 100, 0, 0), 100);
     EXPECT_EQ(searchAborted, 1);
-    EXPECT_NE(transpositionBlack[hashKey].lock, hashLock);
+    EXPECT_NE(transpositionBlack[pos.hashKey].lock, pos.hashLock);
 }
 
 // Between the input polls the hard limit alone is tested every 256 nodes, so
@@ -185,15 +185,15 @@ TEST_F(TreeSearchTest, NullMoveConditions) {
         Setup(c.fen);
         ClearTranspositionTables();
         plyMoves[1] = c.previous;
-        const bool white = sideToMove == 0;
+        const bool white = pos.sideToMove == 0;
         const Score v = white ? SearchWhite(2, 4, -100, -50, 0, 0) : SearchBlack(2, 4, 50, 100, 0, 0);
-        const TranspositionEntry& e = (white ? transpositionWhite : transpositionBlack)[hashKey];
+        const TranspositionEntry& e = (white ? transpositionWhite : transpositionBlack)[pos.hashKey];
         EXPECT_EQ(v, white ? -50 : 50) << c.fen;
         if (c.nullMoveCuts) {
-            EXPECT_NE(e.lock, hashLock) << c.fen;
+            EXPECT_NE(e.lock, pos.hashLock) << c.fen;
             EXPECT_EQ(PvTable[2][0], 0);
         } else {
-            EXPECT_EQ(e.lock, hashLock) << c.fen;
+            EXPECT_EQ(e.lock, pos.hashLock) << c.fen;
             EXPECT_EQ(e.bound, white ? LowerBound : UpperBound) << c.fen;
             EXPECT_NE(PvTable[2][0], 0);
         }

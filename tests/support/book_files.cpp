@@ -14,7 +14,7 @@ TestBookRecord RecordOfBoard(int side, int styleClass, int32_t count) {
     int byte = 0, half = 0;
     for (int rank = 1; rank <= 8; ++rank)
         for (int file = 1; file <= 8; ++file) {
-            const int code = board[10 * (10 - rank) + file].piece;
+            const int code = pos.board[10 * (10 - rank) + file].piece;
             r.key[byte] = static_cast<uint8_t>(r.key[byte] | (half == 0 ? code : code << 4));
             if (++half == 2) half = 0, ++byte;
         }
@@ -27,12 +27,12 @@ TestBookRecord RecordOfBoard(int side, int styleClass, int32_t count) {
 TestBookRecord RecordAfterMove(const char* moveText, int styleClass, int32_t count) {
     MoveEntry moves[MaxMovesPerList];
     MoveEntry* end = GenerateLegalMoves(moves);
-    const bool white = sideToMove == 0;
+    const bool white = pos.sideToMove == 0;
     for (MoveEntry* e = moves; e < end; ++e) {
         char text[MoveTextSize];
         MoveToText(text, e->move);
         if (std::strcmp(text, moveText) != 0) continue;
-        ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, e->move);
+        ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, e->move);
         const TestBookRecord r = RecordOfBoard(white ? 1 : 0, styleClass, count);
         ForSideToMove(UnmakeWhite, UnmakeBlack)(e->move);
         return r;

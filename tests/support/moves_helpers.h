@@ -23,10 +23,10 @@
 inline uint64_t PerftOfGame(int depth) {
     SelectMakeRoutines();
     perftNodes = 0;
-    if (sideToMove == 0)
-        PerftWhite(depth, epSquare, sideInCheck);
+    if (pos.sideToMove == 0)
+        PerftWhite(depth, pos.epSquare, pos.sideInCheck);
     else
-        PerftBlack(depth, epSquare, sideInCheck);
+        PerftBlack(depth, pos.epSquare, pos.sideInCheck);
     return perftNodes;
 }
 
@@ -43,7 +43,7 @@ inline std::string FenOf(int side, Square ep) {
     for (int rank = 8; rank >= 1; --rank) {
         int empty = 0;
         for (int file = 1; file <= 8; ++file) {
-            PieceCode p = board[10 * (10 - rank) + file].piece;
+            PieceCode p = pos.board[10 * (10 - rank) + file].piece;
             if (p == Empty) {
                 ++empty;
                 continue;
@@ -57,10 +57,10 @@ inline std::string FenOf(int side, Square ep) {
     }
     fen += side == 0 ? " w " : " b ";
     std::string rights;
-    if (whiteKingsideBlock == 0) rights += 'K';
-    if (whiteQueensideBlock == 0) rights += 'Q';
-    if (blackKingsideBlock == 0) rights += 'k';
-    if (blackQueensideBlock == 0) rights += 'q';
+    if (pos.whiteKingsideBlock == 0) rights += 'K';
+    if (pos.whiteQueensideBlock == 0) rights += 'Q';
+    if (pos.blackKingsideBlock == 0) rights += 'k';
+    if (pos.blackQueensideBlock == 0) rights += 'q';
     fen += rights.empty() ? "-" : rights;
     fen += ' ';
     fen += ep ? SquareText(ep) : "-";
@@ -81,23 +81,23 @@ struct PositionState {
 
     static PositionState Capture() {
         PositionState s;
-        for (int i = 0; i < 120; ++i) s.pieces[i] = board[i].piece;
-        s.whiteKing = whiteKingSquare;
-        s.blackKing = blackKingSquare;
-        s.key = hashKey;
-        s.lock = hashLock;
-        s.pawns = pawnKey;
-        s.balance = materialBalance;
-        s.whiteWeight = whitePieceWeight;
-        s.blackWeight = blackPieceWeight;
-        s.men = menCount;
-        s.counters[0] = whiteKingsideBlock;
-        s.counters[1] = whiteQueensideBlock;
-        s.counters[2] = blackKingsideBlock;
-        s.counters[3] = blackQueensideBlock;
-        s.castled[0] = whiteCastled;
-        s.castled[1] = blackCastled;
-        for (int p = 0; p < 14; ++p) s.listCounts[p] = p == WhiteKing || p == BlackKing ? 0 : pieceLists[p][0];
+        for (int i = 0; i < 120; ++i) s.pieces[i] = pos.board[i].piece;
+        s.whiteKing = pos.whiteKingSquare();
+        s.blackKing = pos.blackKingSquare();
+        s.key = pos.hashKey;
+        s.lock = pos.hashLock;
+        s.pawns = pos.pawnKey;
+        s.balance = pos.materialBalance;
+        s.whiteWeight = pos.whitePieceWeight;
+        s.blackWeight = pos.blackPieceWeight;
+        s.men = pos.menCount;
+        s.counters[0] = pos.whiteKingsideBlock;
+        s.counters[1] = pos.whiteQueensideBlock;
+        s.counters[2] = pos.blackKingsideBlock;
+        s.counters[3] = pos.blackQueensideBlock;
+        s.castled[0] = pos.whiteCastled;
+        s.castled[1] = pos.blackCastled;
+        for (int p = 0; p < 14; ++p) s.listCounts[p] = p == WhiteKing || p == BlackKing ? 0 : pos.pieceLists[p][0];
         return s;
     }
     bool operator==(const PositionState& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
@@ -106,16 +106,16 @@ struct PositionState {
 // Every man's list word names its square, and every list word names a man of that code.
 inline bool ListsConsistent() {
     for (Square s = 0; s < 120; ++s) {
-        PieceCode p = board[s].piece;
+        PieceCode p = pos.board[s].piece;
         if (p == Empty || p == OffBoard) continue;
-        if (pieceLists[p][board[s].listSlot] != s) return false;
-        if (p != WhiteKing && p != BlackKing && (board[s].listSlot < 1 || board[s].listSlot > pieceLists[p][0]))
+        if (pos.pieceLists[p][pos.board[s].listSlot] != s) return false;
+        if (p != WhiteKing && p != BlackKing && (pos.board[s].listSlot < 1 || pos.board[s].listSlot > pos.pieceLists[p][0]))
             return false;
     }
     for (PieceCode p = 0; p < 14; ++p) {
         if (p == WhiteKing || p == Empty || p == OffBoard || p == BlackKing) continue;
-        for (int i = 1; i <= pieceLists[p][0]; ++i)
-            if (board[pieceLists[p][i]].piece != p) return false;
+        for (int i = 1; i <= pos.pieceLists[p][0]; ++i)
+            if (pos.board[pos.pieceLists[p][i]].piece != p) return false;
     }
     return true;
 }
@@ -171,14 +171,14 @@ inline std::vector<Move> LegalMoves(int side, Square ep, int inCheck) {
 // Plays a move in the game state the way a game move would (no record kept).
 inline void PlayGameMove(Move move) {
     SelectMakeRoutines();
-    if (sideToMove == 0) {
-        MakeWhite(sideInCheck, move);
-        epSquare = IsDoublePush(move) ? FromSquareOf(move) - 10 : 0;
-        sideInCheck = KingAttackedBlack();
+    if (pos.sideToMove == 0) {
+        MakeWhite(pos.sideInCheck, move);
+        pos.epSquare = IsDoublePush(move) ? FromSquareOf(move) - 10 : 0;
+        pos.sideInCheck = KingAttackedBlack();
     } else {
-        MakeBlack(sideInCheck, move);
-        epSquare = IsDoublePush(move) ? FromSquareOf(move) + 10 : 0;
-        sideInCheck = KingAttackedWhite();
+        MakeBlack(pos.sideInCheck, move);
+        pos.epSquare = IsDoublePush(move) ? FromSquareOf(move) + 10 : 0;
+        pos.sideInCheck = KingAttackedWhite();
     }
-    sideToMove ^= 1;
+    pos.sideToMove ^= 1;
 }

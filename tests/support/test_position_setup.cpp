@@ -15,7 +15,7 @@ void InitForTests() {
     NextRandom();
     FillKeyTables(TestIndexBits);
     ClearBoard();
-    whiteCastled = blackCastled = 0;
+    pos.whiteCastled = pos.blackCastled = 0;
     reversibleCount = 0;
     SetupFromString(InitialPositionFen);
     BuildSquareTables();
@@ -44,9 +44,9 @@ bool SetupForTestsAnySide(const char* fen) {
         text.replace(ep + 1, (end == std::string::npos ? text.size() : end) - ep - 1, "-");
     }
     if (!SetupForTests(text.c_str())) return false;
-    sideToMove = wanted;
-    epSquare = 0;
-    sideInCheck = wanted == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    pos.sideToMove = wanted;
+    pos.epSquare = 0;
+    pos.sideInCheck = wanted == 0 ? KingAttackedWhite() : KingAttackedBlack();
     SelectMakeRoutines();
     return true;
 }

@@ -62,7 +62,7 @@ void Usage() {
 
 Key CurrentKey() {
     Key k;
-    PositionBookKey(k.data(), sideToMove);
+    PositionBookKey(k.data(), pos.sideToMove);
     return k;
 }
 
@@ -223,7 +223,7 @@ int BuildStyle(const Options& o) {
                     std::fclose(f);
                     return 1;
                 }
-                const int mover = sideToMove;
+                const int mover = pos.sideToMove;
                 PlayMove(m);
                 const bool marks = cls == StylePlayable || cls == StyleOnlyLine ||
                                    (cls == StyleWhiteLine && mover == 0) || (cls == StyleBlackLine && mover == 1);

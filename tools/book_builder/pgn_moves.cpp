@@ -198,7 +198,7 @@ Move FindMove(const std::string& word) {
         } else {
             if (t != to) continue;
             if (from != 0 && f != from) continue;
-            if (piece >= 0 && (board[f].piece & 7) != piece) continue;
+            if (piece >= 0 && (pos.board[f].piece & 7) != piece) continue;
             if (fromFile != 0 && FileOf[f] != fromFile) continue;
             if (fromRank != 0 && RankOf[f] != fromRank) continue;
             if (IsPromotion(m) != (promotion >= 0)) continue;
@@ -212,9 +212,9 @@ Move FindMove(const std::string& word) {
 
 void PlayMove(Move move) {
     SelectMakeRoutines();
-    ForSideToMove(MakeWhite, MakeBlack)(sideInCheck, move);
-    epSquare = IsDoublePush(move) ? (FromSquareOf(move) + ToSquareOf(move)) / 2 : 0;
-    sideToMove = 1 - sideToMove;
-    sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
+    ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, move);
+    pos.epSquare = IsDoublePush(move) ? (FromSquareOf(move) + ToSquareOf(move)) / 2 : 0;
+    pos.sideToMove = 1 - pos.sideToMove;
+    pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
     SelectMakeRoutines();
 }
