@@ -15,6 +15,14 @@ namespace {
 // or standard input being a regular file.
 int Poll() { return UnreadInputWaiting(); }
 
+// "nointer" keeps input from cutting short a search that ends by its own
+// limits. A ponder search before the hit and an analysis have none: they
+// must still hear the interface, or nothing would ever end them.
+bool InputPolled() {
+    if (control.fixedTime) return false;
+    return control.interruptAllowed || (pondering && control.ponderSearch) || control.analyzeMode;
+}
+
 }  // namespace
 
 int InputAvailable() {
@@ -23,7 +31,7 @@ int InputAvailable() {
 }
 
 bool CheckInput() {
-    if (!control.fixedTime && control.interruptAllowed && Poll() != 0) {
+    if (InputPolled() && Poll() != 0) {
         if (pondering) {
             // Pondering: what the interface sent decides.
             if (frontEnd.ponderInputStops()) return true;

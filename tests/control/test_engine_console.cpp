@@ -472,6 +472,25 @@ TEST(Engine, AnalyseModeSearchesUntilInputAndPlaysNothing) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// An analysis has no limit of its own: after "nointer" it still stops on
+// "exit", and "quit" ends the program.
+TEST(Engine, NointerLeavesAnalysisListening) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("nointer");
+    engine.Send("analyze");
+    bool found = false;
+    engine.WaitForLine([](const std::string& l) { return l.rfind("Eval = ", 0) == 0; }, 5000, &found);
+    ASSERT_TRUE(found);
+    engine.Send("exit");
+    engine.Send("display");
+    engine.WaitForLine(InitialBoard.back(), 10000, &found);
+    EXPECT_TRUE(found) << "the analysis did not stop on exit";
+    engine.Send("analyze");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(10000), 0);
+}
+
 // xboard polls an analysis with "." every few seconds: each is answered with
 // the status line during the search, which goes on deepening; any other word
 // still ends the analysis search and is carried out.

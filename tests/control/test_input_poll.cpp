@@ -75,6 +75,32 @@ TEST_F(InputPoll, NoPollingAfterNointerOrInFixedTimeSearches) {
     EXPECT_TRUE(Check(printed));
 }
 
+// After "nointer" the searches without a limit of their own still hear the
+// interface: a ponder search until its hit and an analysis. Once the hit has
+// made the ponder search a timed one, input waits for the loop again.
+TEST_F(InputPoll, NointerStillPollsPonderingAndAnalysis) {
+    control.interruptAllowed = false;
+    std::string printed;
+    pondering = true;
+    control.ponderSearch = true;
+    std::strcpy(control.ponderMoveText, "e7e5");
+    Feed("e7e5\n");
+    EXPECT_FALSE(Check(printed));
+    EXPECT_EQ(printed.rfind("Continue pondering\n", 0), 0u) << printed;
+    EXPECT_FALSE(control.ponderSearch);
+    Feed("quit\n");
+    EXPECT_FALSE(Check(printed)) << "the timed search after the hit was cut short";
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(NextWord(), "quit");
+    pondering = false;
+    control.pendingInput[0] = '\0';
+
+    control.analyzeMode = true;
+    Feed("exit\n");
+    EXPECT_TRUE(Check(printed));
+    EXPECT_EQ(NextWord(), "exit");
+}
+
 TEST_F(InputPoll, PonderingTakesInTheClockAndContinuesOnThePredictedMove) {
     pondering = true;
     control.ponderSearch = true;

@@ -234,6 +234,25 @@ TEST_F(PonderOverPipes, QuitWhilePonderingEndsTheProgram) {
     EXPECT_EQ(engine.WaitExit(Timeout), 0);
 }
 
+// "nointer" keeps input from cutting short the searches that end by their
+// own limits; a ponder search has none, so it still hears the interface: the
+// opponent's move (not the one expected) ends it, and the game goes on.
+TEST_F(PonderOverPipes, NointerStillHearsTheOpponentWhilePondering) {
+    for (const char* c : {"xboard", "new", "nointer", "hard", "st 1", "e2e4"}) engine.Send(c);
+    const PonderStart start = WaitForPondering(engine);
+    ASSERT_FALSE(start.move.empty());
+    const std::string other = start.predicted == "d2d4" ? "g1f3" : "d2d4";
+    engine.Send(other);
+    bool found = false;
+    engine.WaitForLine("Abort pondering", Timeout, &found);
+    EXPECT_TRUE(found) << "the ponder search did not hear " << other;
+    engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, Timeout, &found);
+    EXPECT_TRUE(found) << "no answer to " << other;
+    WaitForPondering(engine);
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
 class PonderFromPosition : public ::testing::Test {
 protected:
     explicit PonderFromPosition(const char* fen)
