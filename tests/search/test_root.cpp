@@ -9,6 +9,7 @@
 #include "position/gamerecord.h"
 #include "signature_positions.h"
 #include "support/input_reset.h"
+#include "support/stdin_pipe.h"
 
 class RootSearchTest : public SearchTest {
 protected:
@@ -50,6 +51,9 @@ TEST_F(RootSearchTest, FindsMatesAtTheirDepth) {
 
 // In analyse mode the mate does not stop the search.
 TEST_F(RootSearchTest, AnalyseModeSearchesOnPastAMate) {
+    // An analysis listens to its input even after "nointer": give it a quiet one.
+    StdinPipe quiet;
+    ASSERT_TRUE(quiet.ready());
     Setup("6k1/5ppp/8/8/8/8/8/R5K1 w - -");
     control.analyzeMode = true;
     searchDepthLimit = 4;
