@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "control/control_state.h"
+#include "control/input_poll.h"
 #include "control/timeman.h"
 #include "knowledge/book.h"
 #include "knowledge/config.h"
@@ -76,11 +77,16 @@ void RunBenchmark(int32_t centisecondsPerPosition) {
     const int depthLimit = searchDepthLimit;
     control.analyzeMode = false;
     searchDepthLimit = 0;
+    // A quarter of an hour is long to wait for "quit": it stops the run
+    // between positions and inside a search (whose speed line is printed).
+    control.quitStopsFixedTime = true;
     for (const BenchEntry& entry : BenchPositions) {
+        if (QuitWaiting()) break;
         std::fputs(entry.label, stdout);
         std::fflush(stdout);
         BenchPosition(entry.position);
     }
+    control.quitStopsFixedTime = false;
     control.analyzeMode = analyzing;
     searchDepthLimit = depthLimit;
     NewGame();

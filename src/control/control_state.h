@@ -19,6 +19,7 @@ struct ControlState {
     int32_t movesLeftInPeriod = 0;
     int32_t timePerMove = 0;     // centiseconds from "st"; 0: the clock and level rule
     bool fixedTime = false;      // test suite and benchmark: timeLeft is one search's budget
+    bool quitStopsFixedTime = false;  // benchmark: a waiting "quit" still ends its searches
     bool ponderSearch = false;
     char ponderMoveText[12] = {};
     int32_t mainBookSize = 0;    // records in "Tarnsel.book"

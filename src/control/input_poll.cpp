@@ -30,7 +30,11 @@ int InputAvailable() {
     return Poll();
 }
 
+bool QuitWaiting() { return UnreadInputWaiting() != 0 && (inputBuffer.endOfInput || NextWordIs("quit")); }
+
 bool CheckInput() {
+    // The benchmark's fixed-time searches hear only "quit" (or the end of input).
+    if (control.fixedTime && control.quitStopsFixedTime && QuitWaiting()) return true;
     if (InputPolled() && Poll() != 0) {
         if (pondering) {
             // Pondering: what the interface sent decides.

@@ -3,3 +3,7 @@
 
 #include "search/search_driver.h"  // InputAvailable, CheckInput
 
+
+// True when the next word waiting is "quit" or the input has ended (left
+// unread, for the command loop): the benchmark stops for it.
+bool QuitWaiting();

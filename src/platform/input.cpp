@@ -103,15 +103,19 @@ bool ReadNumber(int32_t& value) {
     return true;
 }
 
-bool TakeWordIf(const char* word) {
+bool NextWordIs(const char* word) {
     int c;
     while ((c = PeekByte()) != -1 && IsBlank(static_cast<char>(c))) ++head;
     const int length = static_cast<int>(std::strlen(word));
     for (int k = 0; k < length; ++k)
         if (PeekByteAt(k) != static_cast<unsigned char>(word[k])) return false;
     c = PeekByteAt(length);
-    if (c != -1 && !IsBlank(static_cast<char>(c))) return false;
-    head += length;
+    return c == -1 || IsBlank(static_cast<char>(c));
+}
+
+bool TakeWordIf(const char* word) {
+    if (!NextWordIs(word)) return false;
+    head += static_cast<int>(std::strlen(word));
     return true;
 }
 

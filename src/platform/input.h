@@ -25,6 +25,10 @@ bool ReadNumber(int32_t& value);
 // until the word has ended (a word that has begun to arrive).
 bool TakeWordIf(const char* word);
 
+// Skips whitespace and answers whether the next word is exactly word,
+// leaving it unread. Blocks like TakeWordIf.
+bool NextWordIs(const char* word);
+
 // Reads the rest of the current line, up to and including its line end, and
 // keeps at most size - 1 characters of it in buffer (without the line end).
 void ReadRestOfLine(char* buffer, int size);

@@ -13,6 +13,7 @@
 int engineSide = 1;
 int gameResult = GameInProgress;
 bool pondering = false;
+int fiftyMoveOffset = 0;
 
 namespace {
 
@@ -67,6 +68,7 @@ void RecordSnapshot(Move move) {
     const bool irreversible = CapturedPieceOf(move) != Empty || arrived == WhitePawn ||
                               arrived == BlackPawn || IsPromotion(move);
     if (irreversible) {
+        fiftyMoveOffset = 0;
         StorePlacement(0);
         reversibleCount = 1;
         return;
@@ -118,7 +120,7 @@ void CheckGameEnd() {
             frontEnd.gameEnded(GameEnd::Stalemate);
     }
 
-    if (reversibleCount > 100) {
+    if (reversibleCount + fiftyMoveOffset > 100) {
         engineSide = ForceMode;
         if (!quiet) frontEnd.gameEnded(GameEnd::FiftyMoves);
         return;

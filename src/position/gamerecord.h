@@ -14,6 +14,12 @@ extern int gameResult;             // 0 White won, 1 Black won, 2 draw, or GameI
 // then not announced, and a guessed move that would end the game is refused.
 extern bool pondering;
 
+// Plies toward the fifty-move rule that the repetition store does not hold:
+// a set-up position's own count from its FEN, plus one for the set-up
+// position itself. 0 when the set-up gave none; dropped at the first capture
+// or pawn move.
+extern int fiftyMoveOffset;
+
 // Writes gameRecord[gamePly] from the current values; called before a game
 // move is made.
 void SaveUndoState();

@@ -254,18 +254,18 @@ void ClearMenAndSums() {
 // Everything set-up and edit mode change, so that a refused edit can be undone.
 struct PositionBackup {
     Position position;
-    int ply, reversible, engineSide, gameResult;
+    int ply, reversible, fiftyOffset, engineSide, gameResult;
 };
 
 void SavePosition(PositionBackup& b) {
     b.position = pos;
-    b.ply = gamePly; b.reversible = reversibleCount;
+    b.ply = gamePly; b.reversible = reversibleCount; b.fiftyOffset = fiftyMoveOffset;
     b.engineSide = engineSide; b.gameResult = gameResult;
 }
 
 void RestorePosition(const PositionBackup& b) {
     pos = b.position;
-    gamePly = b.ply; reversibleCount = b.reversible;
+    gamePly = b.ply; reversibleCount = b.reversible; fiftyMoveOffset = b.fiftyOffset;
     engineSide = b.engineSide; gameResult = b.gameResult;
 }
 
@@ -292,6 +292,7 @@ void SetupFromString(const char* text) {
     }
 
     reversibleCount = 0;
+    fiftyMoveOffset = 0;
     gamePly = 0;
     pos.sideInCheck = 0;
     ClearMenAndSums();
@@ -366,6 +367,7 @@ void EditPosition() {
 
     engineSide = ForceMode;
     reversibleCount = gamePly = pos.sideInCheck = 0;
+    fiftyMoveOffset = 0;
     pos.epSquare = 0;
     pos.whiteKingsideBlock = pos.whiteQueensideBlock = pos.blackKingsideBlock = pos.blackQueensideBlock = -1;
     int colour = 0;

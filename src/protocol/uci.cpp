@@ -7,7 +7,6 @@
 #include "protocol/uci.h"
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,13 +14,13 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "knowledge/config.h"
-#include "knowledge/tablebase.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "position/setup.h"
+#include "protocol/engine_options.h"
 #include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
@@ -37,8 +36,6 @@ constexpr int LineSize = 32768;
 constexpr int FenFields = 6;
 // Words quoted back in a refusal are cut to this many characters.
 constexpr int QuotedLength = 40;
-constexpr int MaxHashMegabytes = 65536;
-constexpr int MaxNalimovCacheMegabytes = 4096;
 constexpr int Centiseconds = 10;  // milliseconds in a centisecond
 
 char commandLine[LineSize];     // the line being carried out
@@ -91,16 +88,6 @@ char* NextWord(char*& cursor) {
 
 bool Equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// Option names are compared without regard to case, as UCI asks.
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a != 0 && *b != 0; ++a, ++b) {
-        const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a + 32) : *a;
-        const char y = (*b >= 'A' && *b <= 'Z') ? static_cast<char>(*b + 32) : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
 bool IsCount(const char* word) {
     if (*word == 0) return false;
     for (; *word != 0; ++word)
@@ -141,71 +128,34 @@ void UciMoveText(char* text, Move move) {
 
 // ---- Options ----------------------------------------------------------------------------
 
-bool ponderOption = false;
-
-// A spin's default is the setting in force, brought inside the spin's range
-// and rounded to the nearest whole number; the settings file may hold any
-// number (a cache of 1e300 megabytes is the largest cache, one below zero
-// none), and a value outside min..max or beyond an int would be no answer.
-int SpinDefault(double value, int low, int high) {
-    if (!(value > low)) return low;  // NaN too
-    if (value >= high) return high;
-    return static_cast<int>(std::lround(value));
+void PrintOption(const EngineOption& option) {
+    std::printf("option name %s type ", option.uciName);
+    switch (option.type) {
+    case OptionType::Check:
+        std::printf("check default %s\n", OptionNumberInForce(option) != 0 ? "true" : "false");
+        break;
+    case OptionType::Spin:
+        std::printf("spin default %" PRId64 " min %" PRId64 " max %" PRId64 "\n", OptionNumberInForce(option),
+                    option.min, option.max);
+        break;
+    case OptionType::Path: {
+        const char* text = option.text();
+        std::printf("string default %s\n", text[0] != 0 ? text : "<empty>");
+        break;
+    }
+    case OptionType::Button:
+        std::printf("button\n");
+        break;
+    }
+    std::fflush(stdout);
 }
 
 void PrintIdentity() {
     PrintLine("id name Tarnsel 2.79a");
     PrintLine("id author the Tarnsel developers");
-    // Hash 0 is the smallest tables (below a megabyte), Hash 1 twice that:
-    // both can be set. Above the largest the tables stay the largest.
-    std::printf("option name Hash type spin default %d min 0 max %d\n",
-                SpinDefault(hashMegabytes, 0, MaxHashMegabytes), MaxHashMegabytes);
-    PrintLine("option name Ponder type check default false");
-    std::printf("option name OwnBook type check default %s\n", rootUsesBook ? "true" : "false");
-    std::printf("option name NalimovPath type string default %s\n", TbPath[0] != 0 ? TbPath : "<empty>");
-    std::printf("option name NalimovCache type spin default %d min 0 max %d\n",
-                SpinDefault(TbCache, 0, MaxNalimovCacheMegabytes), MaxNalimovCacheMegabytes);
-    PrintLine("option name Clear Hash type button");
+    for (int k = 0; k < EngineOptionCount; ++k)
+        if (EngineOptions[k].uciName != nullptr) PrintOption(EngineOptions[k]);
     PrintLine("uciok");
-}
-
-bool ReadCheck(const char* value, bool& setting) {
-    if (EqualsIgnoringCase(value, "true")) setting = true;
-    else if (EqualsIgnoringCase(value, "false")) setting = false;
-    else return false;
-    return true;
-}
-
-void SetHash(const char* value) {
-    uint64_t megabytes = 0;
-    if (!ReadCount(value, MaxHashMegabytes, megabytes)) {
-        InfoString("Hash wants a whole number of megabytes from 0 to 65536, not", value);
-        return;
-    }
-    if (!ChangeHashSize(static_cast<int>(megabytes))) InfoString("not enough memory for Hash; the old tables stay:", value);
-}
-
-// The settings file's rule for the path: one word of at most 99 characters.
-void SetNalimovPath(const char* value) {
-    const size_t length = std::strlen(value);
-    bool blank = length == 0;
-    for (size_t k = 0; k < length; ++k) blank = blank || IsBlank(value[k]);
-    if (length > TbPathSize - 1 || blank) {
-        InfoString("NalimovPath must be one word of at most 99 characters, not", value);
-        return;
-    }
-    std::memcpy(TbPath, value, length + 1);
-    InitTablebases();
-}
-
-void SetNalimovCache(const char* value) {
-    uint64_t megabytes = 0;
-    if (!ReadCount(value, MaxNalimovCacheMegabytes, megabytes)) {
-        InfoString("NalimovCache wants a whole number of megabytes from 0 to 4096, not", value);
-        return;
-    }
-    TbCache = static_cast<double>(megabytes);
-    InitTablebases();
 }
 
 // "setoption name N [value V]": the name may hold blanks, the value is the
@@ -234,28 +184,23 @@ void SetOption(char* cursor) {
         std::memcpy(name + nameLength, word, length + 1);
         nameLength += length;
     }
-    bool flag = false;
-    if (EqualsIgnoringCase(name, "Clear Hash")) {
-        ResetSearchTables();
-    } else if (value == nullptr && (EqualsIgnoringCase(name, "Hash") || EqualsIgnoringCase(name, "Ponder") ||
-                                    EqualsIgnoringCase(name, "OwnBook") || EqualsIgnoringCase(name, "NalimovPath") ||
-                                    EqualsIgnoringCase(name, "NalimovCache"))) {
-        InfoString("no value given for option", name);
-    } else if (EqualsIgnoringCase(name, "Hash")) {
-        SetHash(value);
-    } else if (EqualsIgnoringCase(name, "Ponder")) {
-        if (ReadCheck(value, flag)) ponderOption = flag;
-        else InfoString("Ponder wants true or false, not", value);
-    } else if (EqualsIgnoringCase(name, "OwnBook")) {
-        if (ReadCheck(value, flag)) rootUsesBook = flag;
-        else InfoString("OwnBook wants true or false, not", value);
-    } else if (EqualsIgnoringCase(name, "NalimovPath")) {
-        SetNalimovPath(value);
-    } else if (EqualsIgnoringCase(name, "NalimovCache")) {
-        SetNalimovCache(value);
-    } else {
+    const EngineOption* option = FindUciOption(name);
+    if (option == nullptr) {
         InfoString("no such option:", name);
+        return;
     }
+    OptionValue read{0, ""};
+    if (option->type != OptionType::Button) {
+        if (value == nullptr) {
+            InfoString("no value given for option", name);
+            return;
+        }
+        if (!ReadOptionValue(*option, value, true, read)) {
+            InfoString(option->uciWants, value);
+            return;
+        }
+    }
+    if (const char* failure = option->apply(read)) InfoString(failure, value);
 }
 
 // ---- Position ---------------------------------------------------------------------------
@@ -494,9 +439,14 @@ void Go(char* cursor) {
     control.analyzeMode = !timed || request.infinite;
     control.ponderSearch = request.ponder;
 
+    // Analysis searches the book's moves with the others; a game's "go"
+    // (a clock, a time, a depth, nodes or a mate to find) still plays from the book.
+    rootAnalysis = request.infinite || (!timed && depth == 0 && nodes == 0 && mate == 0);
+
     AllocateTime();
     SelectMakeRoutines();
     const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
+    rootAnalysis = false;
     HoldAnswer();
     PrintBestMove(best);
 

@@ -30,7 +30,10 @@
 #include "position/position.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "search/ordering.h"
 #include "search/perft.h"
+#include "protocol/engine_options.h"
+#include "protocol/front_end.h"
 #include "protocol/uci.h"
 #include "search/root_search.h"
 
@@ -223,7 +226,250 @@ void RemoveMovePair() {
     engineSide = side;
 }
 
+// The commands a person at a terminal uses; interfaces send their own.
+void PrintHelp() {
+    static const char* const Lines[] = {
+        "e2e4, e7e8q    play a move (coordinate notation, promotion piece last)",
+        "new            a new game from the initial position; the engine plays Black",
+        "go             the engine plays the side to move and moves now",
+        "force          the engine plays neither side: moves are only recorded",
+        "undo, remove   take back one half-move, or a move of each side",
+        "setup F N      set up line N of the text file F (a FEN or EPD line)",
+        "display        show the board",
+        "list           list the moves of the side to move",
+        "book           list the book moves with their shares",
+        "score          the static evaluation of the position",
+        "perft N        count the move paths to depth N",
+        "test F         show the board and evaluation of every position of the file F",
+        "bench          search speed on three positions, five minutes each (quit stops it)",
+        "level M B I    M moves in B minutes, I seconds added per move (M 0: the whole game)",
+        "st S, sd D     S seconds per move; no search deeper than D",
+        "time T         the engine's clock, in centiseconds",
+        "hard, easy     think on the opponent's time, or do not",
+        "analyze, exit  analyse the position without end; back to play",
+        "quit           end the program",
+        "More in the manual page: man tarnsel",
+    };
+    for (const char* line : Lines) PrintLine(line);
+}
+
+// ---- Protocol 2 -------------------------------------------------------------------------
+
+// What the engine asks of an xboard interface that speaks protocol 2: the
+// commands it understands, and how it wants moves and positions sent.
+// colors=0 matters: "white" and "black" start the game record afresh here.
+const char* const ProtocolTwoFeatures[] = {
+    "ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1",
+    "colors=0 san=0 variants=\"normal\" myname=\"Tarnsel 2.79a\"",
+};
+
+// One "feature option=" line: the option's name, its xboard type and the value in force.
+void PrintOptionFeature(const EngineOption& option) {
+    std::printf("feature option=\"%s ", option.xboardName);
+    switch (option.type) {
+    case OptionType::Check: std::printf("-check %d", OptionNumberInForce(option) != 0 ? 1 : 0); break;
+    case OptionType::Spin:
+        std::printf("-spin %" PRId64 " %" PRId64 " %" PRId64, OptionNumberInForce(option), option.min, option.max);
+        break;
+    case OptionType::Path: std::printf("-path %s", option.text()); break;
+    case OptionType::Button: std::printf("-button"); break;
+    }
+    std::printf("\"\n");
+    std::fflush(stdout);
+}
+
+void ReadProtocolVersion() {
+    int32_t version = 0;
+    if (!ReadNumber(version)) {
+        PrintNotANumber("protover");
+        return;
+    }
+    if (version < 2) return;
+    xboardSession.protocolVersion = version;
+    for (const char* features : ProtocolTwoFeatures) std::printf("feature %s\n", features);
+    for (int k = 0; k < EngineOptionCount; ++k)
+        if (EngineOptions[k].xboardName != nullptr) PrintOptionFeature(EngineOptions[k]);
+    PrintLine("feature done=1");
+}
+
+void TrimBlanks(char* text) {
+    char* start = text;
+    while (*start == ' ' || *start == '\t' || *start == '\r') ++start;
+    char* end = start + std::strlen(start);
+    while (end > start && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
+    *end = 0;
+    if (start != text) std::memmove(text, start, static_cast<size_t>(end - start) + 1);
+}
+
+// "option NAME=VALUE", or "option NAME" for a button; the name may hold blanks.
+void SetXboardOption() {
+    char line[WordSize * 3];
+    ReadRestOfLine(line, sizeof line);
+    TrimBlanks(line);
+    char name[sizeof line];
+    std::strcpy(name, line);
+    char* equals = std::strchr(name, '=');
+    const char* value = nullptr;
+    if (equals != nullptr) {
+        *equals = 0;
+        value = equals + 1;
+    }
+    TrimBlanks(name);
+    const EngineOption* option = FindXboardOption(name);
+    if (option == nullptr) {
+        std::printf("Error (unknown option): option %s\n", line);
+        std::fflush(stdout);
+        return;
+    }
+    OptionValue read{0, ""};
+    const bool formOk = option->type == OptionType::Button ||
+                        (value != nullptr && ReadOptionValue(*option, value, false, read));
+    if (!formOk || option->apply(read) != nullptr) {
+        std::printf("Error (bad option value): option %s\n", line);
+        std::fflush(stdout);
+    }
+}
+
+// The counts after the four fields of a FEN, where present: the plies since
+// the last capture or pawn move and the number of the coming move.
+void TakeFenCounts(const char* fen) {
+    char copy[WordSize * 3];
+    std::snprintf(copy, sizeof copy, "%s", fen);
+    char* fields[6] = {};
+    int count = 0;
+    for (char* word = std::strtok(copy, " \t"); word != nullptr && count < 6; word = std::strtok(nullptr, " \t"))
+        fields[count++] = word;
+    char* end = nullptr;
+    if (count >= 5) {
+        const long halfMoves = std::strtol(fields[4], &end, 10);
+        // The set-up position itself is a ply the repetition store does not hold.
+        if (*end == 0 && halfMoves >= 0 && halfMoves <= 1000) fiftyMoveOffset = static_cast<int>(halfMoves) + 1;
+    }
+    if (count >= 6 && control.levelMovesPerPeriod > 0) {
+        const long moveNumber = std::strtol(fields[5], &end, 10);
+        if (*end == 0 && moveNumber >= 1 && moveNumber <= 100000)
+            control.movesLeftInPeriod =
+                control.levelMovesPerPeriod - static_cast<int32_t>((moveNumber - 1) % control.levelMovesPerPeriod);
+    }
+}
+
+// "setboard FEN": the position and a game record that starts there, the
+// engine in force mode. A position that cannot be set up is refused as the
+// protocol asks, and so is every move until the next one.
+void SetBoard() {
+    char fen[WordSize * 3];
+    ReadRestOfLine(fen, sizeof fen);
+    TrimBlanks(fen);
+    engineSide = ForceMode;
+    xboardSession.expectedReply = 0;
+    if (std::strlen(fen) + 1 >= sizeof fen || CheckSetupString(fen) != nullptr) {
+        PrintLine("tellusererror Illegal position");
+        xboardSession.positionRefused = true;
+        return;
+    }
+    pos.whiteCastled = 0;
+    pos.blackCastled = 0;
+    SetupFromString(fen);
+    xboardSession.positionRefused = false;
+    TakeFenCounts(fen);
+}
+
+void PrintIllegalMove(const char* move) {
+    std::printf("Illegal move: %s\n", move);
+    std::fflush(stdout);
+}
+
+// A word of the form of a coordinate move ("e2e4", "e7e8q").
+bool LooksLikeMove(const char* word) {
+    const size_t length = std::strlen(word);
+    if (length != 4 && length != 5) return false;
+    return word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8' && word[2] >= 'a' &&
+           word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
+}
+
+void UserMove() {
+    char move[WordSize];
+    ReadWord(move, sizeof move);
+    if (xboardSession.positionRefused || TryUserMove(move) == 0) PrintIllegalMove(move);
+}
+
+// "hint": the reply the engine expected when it moved, while it is still a
+// legal move here.
+void PrintHint() {
+    const Move reply = xboardSession.expectedReply;
+    if (FromSquareOf(reply) == 0 || xboardSession.positionRefused) return;
+    MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = GenerateLegalMoves(moves);
+    for (MoveEntry* entry = moves; entry != end; ++entry) {
+        if (entry->move != reply) continue;
+        char text[MoveTextSize];
+        MoveToText(text, reply);
+        std::printf("Hint: %s\n", text);
+        std::fflush(stdout);
+        return;
+    }
+}
+
+// "bk": the book moves and their shares, each line beginning with a blank,
+// then an empty line. The lookup itself is the one the root makes.
+void IndentedLine(const char* line) {
+    std::printf(" %s\n", line);
+    std::fflush(stdout);
+}
+
+void PrintBookForInterface() {
+    void (*const message)(const char*) = frontEnd.message;
+    const int32_t misses = bookMisses;
+    frontEnd.message = IndentedLine;
+    bookMisses = 0;  // a lookup that has given up for the game still answers here
+    MoveEntry moves[MaxMovesPerList];
+    MoveEntry* end = GenerateLegalMoves(moves);
+    ForSideToMove(ProbeBookWhite, ProbeBookBlack)(moves, end);
+    bookMisses = misses;
+    frontEnd.message = message;
+    PrintLine("");
+}
+
+// The protocol-2 commands; false when the word is none of them.
+bool ProtocolTwoCommand(const char* word) {
+    char ignored[WordSize * 3];
+    if (std::strcmp(word, "accepted") == 0 || std::strcmp(word, "rejected") == 0 ||
+        std::strcmp(word, "name") == 0) {
+        ReadRestOfLine(ignored, sizeof ignored);
+    } else if (std::strcmp(word, "rating") == 0) {
+        int32_t rating = 0;
+        ReadNumber(rating);
+        ReadNumber(rating);
+    } else if (std::strcmp(word, "ics") == 0) {
+        ReadWord(ignored, sizeof ignored);
+    } else if (std::strcmp(word, "ping") == 0) {
+        char number[WordSize];
+        ReadWord(number, sizeof number);
+        std::printf("pong %s\n", number);
+        std::fflush(stdout);
+    } else if (std::strcmp(word, "setboard") == 0) {
+        SetBoard();
+    } else if (std::strcmp(word, "usermove") == 0) {
+        UserMove();
+    } else if (std::strcmp(word, "playother") == 0) {
+        engineSide = 1 - pos.sideToMove;
+    } else if (std::strcmp(word, "hint") == 0) {
+        PrintHint();
+    } else if (std::strcmp(word, "bk") == 0) {
+        PrintBookForInterface();
+    } else if (std::strcmp(word, "option") == 0) {
+        SetXboardOption();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// ---- The loop ---------------------------------------------------------------------------
+
 void ThinkingStep() {
+    // Nothing to think about on a position the interface's setboard did not give.
+    if (xboardSession.positionRefused) return;
     if (control.analyzeMode) {
         PrintLine("Start analyzing");
         std::printf("Eval = %d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
@@ -232,7 +478,9 @@ void ThinkingStep() {
         // Analysis runs until input; a depth limit would only restart it.
         const int depthLimit = searchDepthLimit;
         searchDepthLimit = 0;
+        rootAnalysis = true;
         ForSideToMove(SearchRootWhite, SearchRootBlack)();
+        rootAnalysis = false;
         searchDepthLimit = depthLimit;
     } else if (engineSide == pos.sideToMove) {
         ThinkAndMove();
@@ -255,6 +503,8 @@ bool CommandStep(char* word) {
         control.computerOpponent = false;
         PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
         NewGame();
+        xboardSession.positionRefused = false;
+        xboardSession.expectedReply = 0;
         control.timePerMove = 0;
         searchDepthLimit = 0;
     } else if (std::strcmp(word, "?") == 0) {
@@ -276,6 +526,7 @@ bool CommandStep(char* word) {
         RemoveMovePair();
     } else if (std::strcmp(word, "edit") == 0) {
         EditPosition();
+        xboardSession.positionRefused = false;
         DisplayBoard();
     } else if (std::strcmp(word, "fritz") == 0) {
         fritzMode = true;
@@ -339,6 +590,13 @@ bool CommandStep(char* word) {
         control.computerOpponent = true;
     } else if (std::strcmp(word, "perft") == 0) {
         RunPerft();
+    } else if (std::strcmp(word, "protover") == 0) {
+        ReadProtocolVersion();
+    } else if (std::strcmp(word, "help") == 0) {
+        PrintHelp();
+    } else if (SpeaksProtocolTwo() && ProtocolTwoCommand(word)) {
+    } else if (xboardSession.positionRefused && LooksLikeMove(word)) {
+        PrintIllegalMove(word);
     } else if (TryUserMove(word) == 0) {
         std::printf("Error (unknown command): %s\n", word);
         std::fflush(stdout);
@@ -366,6 +624,7 @@ int RunEngine() {
     bool firstWord = true;
     for (;;) {
         ThinkingStep();
+        AnswerPendingPings();
         if (control.pendingInput[0] != 0) {
             std::strncpy(word, control.pendingInput, sizeof word - 1);
             word[sizeof word - 1] = 0;

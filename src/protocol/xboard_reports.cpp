@@ -20,6 +20,49 @@
 
 namespace {
 
+// Protocol 2 shows a mate in N moves as 100000 + N and being mated in N as
+// -100000 - N, so that interfaces can write "#N"; protocol 1 keeps the raw score.
+constexpr int32_t XboardMateBase = 100000;
+
+int32_t ShownScore(int32_t score) {
+    if (!SpeaksProtocolTwo()) return score;
+    if (score > MateBandTop) return XboardMateBase + (MateScore - score + 1) / 2;
+    if (score < -MateBandTop) return -XboardMateBase - (MateScore + score + 1) / 2;
+    return score;
+}
+
+// A "ping" waiting in the input: its number is read and answered at once
+// (pondering before the guess is confirmed, analysis), or kept for after the
+// move line (the engine's own search). False when no ping waits or, to be
+// kept, no room is left.
+bool ReadPing(char* number) {
+    if (!SpeaksProtocolTwo() || !TakeWordIf("ping")) return false;
+    ReadWord(number, XboardSession::PingTextSize);
+    return true;
+}
+
+bool AnswerWaitingPing() {
+    char number[XboardSession::PingTextSize];
+    if (!ReadPing(number)) return false;
+    std::printf("pong %s\n", number);
+    std::fflush(stdout);
+    return true;
+}
+
+bool KeepWaitingPing() {
+    if (xboardSession.pendingPongCount == XboardSession::MaxPendingPongs) return false;
+    if (!ReadPing(xboardSession.pendingPongs[xboardSession.pendingPongCount])) return false;
+    ++xboardSession.pendingPongCount;
+    return true;
+}
+
+// True when nothing but pings was waiting: they are kept and the search goes on.
+bool OnlyPingsWaiting() {
+    while (KeepWaitingPing())
+        if (UnreadInputWaiting() == 0) return true;
+    return false;
+}
+
 void XboardThinkingStarts(int32_t eval) {
     std::printf("Eval = %d\n", static_cast<int>(eval));
     std::fflush(stdout);
@@ -30,7 +73,7 @@ void XboardBestLine(int32_t score, int depth) {
     if (!control.postThinking) return;
     const int32_t elapsed = ElapsedCentiseconds();
     const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
-    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(score), static_cast<int>(elapsed), nodes);
+    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(ShownScore(score)), static_cast<int>(elapsed), nodes);
     char text[MoveTextSize];
     for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
         MoveToText(text, PrincipalVariation[k]);
@@ -46,6 +89,8 @@ void XboardMoveChosen(int32_t move) {
     std::printf("\n");
     std::printf("move %s\n", text);
     std::fflush(stdout);
+    xboardSession.expectedReply = PrincipalVariation[1];
+    AnswerPendingPings();
 }
 
 // The summary goes to the ICS as a kibitz against a computer, else a whisper.
@@ -105,14 +150,21 @@ void ReadPendingWord() {
 // While pondering, clock updates are taken in at once; the first other word
 // decides: the predicted move lets the search go on, anything else stops it
 // and waits in pendingInput for the command loop.
+//
+// Protocol 2's pings do not disturb the pondering: before the guess is
+// confirmed each is answered at once; once it is (the search is then the
+// engine's own) they wait for the move line.
 bool XboardPonderInputStops() {
     if (control.pendingInput[0] != '\0') {
+        if (OnlyPingsWaiting()) return false;
         std::printf("ERROR: Ponder buffer full !!!\n");
         std::fflush(stdout);
         return true;
     }
-    ReadPendingWord();
     for (;;) {
+        while (AnswerWaitingPing())
+            if (UnreadInputWaiting() == 0) return false;
+        ReadPendingWord();
         if (std::strcmp(control.pendingInput, "time") == 0) {
             int32_t clock = 0;
             if (ReadNumber(clock)) control.timeLeft = clock;
@@ -123,7 +175,6 @@ bool XboardPonderInputStops() {
         } else {
             break;
         }
-        ReadPendingWord();
     }
     control.ponderSearch = false;
     if (std::strcmp(control.pendingInput, control.ponderMoveText) == 0) {
@@ -137,9 +188,9 @@ bool XboardPonderInputStops() {
     return true;
 }
 
-// The engine's own search or analysis stops for any input; the command loop
+// The engine's own search stops for any input but pings; the command loop
 // reads the words once it has moved.
-bool XboardSearchInputStops() { return true; }
+bool XboardSearchInputStops() { return !OnlyPingsWaiting(); }
 
 bool XboardNoLimit() { return false; }
 
@@ -169,19 +220,33 @@ void XboardPonderMoveChosen(int32_t move) {
     MoveToText(text, move);
     std::printf("move %s\n", text);
     std::fflush(stdout);
+    xboardSession.expectedReply = PrincipalVariation[1];
+    AnswerPendingPings();
 }
 
-// While analysing, each "." is answered with the status line and the search
-// goes on; any other word stops it and is left for the command loop.
+// While analysing, each "." is answered with the status line and each ping
+// with its pong, and the search goes on; any other word stops it and is left
+// for the command loop.
 bool XboardAnalysisInputStops() {
-    while (TakeWordIf(".")) {
-        PrintAnalysisStatus();
+    for (;;) {
+        if (TakeWordIf(".")) PrintAnalysisStatus();
+        else if (!AnswerWaitingPing()) return true;
         if (UnreadInputWaiting() == 0) return false;
     }
-    return true;
 }
 
 }  // namespace
+
+XboardSession xboardSession;
+
+bool SpeaksProtocolTwo() { return xboardSession.protocolVersion >= 2; }
+
+void AnswerPendingPings() {
+    for (int k = 0; k < xboardSession.pendingPongCount; ++k)
+        std::printf("pong %s\n", xboardSession.pendingPongs[k]);
+    std::fflush(stdout);
+    xboardSession.pendingPongCount = 0;
+}
 
 void PrintAnalysisStatus() {
     const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;

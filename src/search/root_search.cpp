@@ -33,6 +33,7 @@ bool rootFailingLow = false;
 int ExtraPlySearch = 3;
 int searchDepthLimit = 0;
 bool rootUsesBook = true;
+bool rootAnalysis = false;
 
 constexpr Score AspirationWidth = 31;
 
@@ -331,7 +332,7 @@ Move SearchRoot() {
     PrepareSearch();
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = ListRootMoves<Side>(list);
-    if (rootUsesBook) end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
+    if (rootUsesBook && !rootAnalysis) end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
     rootMoveCount = count;
     rootMoveNumber = 0;

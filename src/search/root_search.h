@@ -38,3 +38,7 @@ bool IsExpectedBestMove(Move move);
 extern int searchDepthLimit;
 // The root lets the opening books choose (off: always search).
 extern bool rootUsesBook;
+// The running search is an analysis (xboard "analyze", UCI "go infinite" or
+// a "go" without limits): the root searches every move, the books' among
+// them, since a move picked from the book says nothing about the position.
+extern bool rootAnalysis;

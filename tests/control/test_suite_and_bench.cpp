@@ -25,6 +25,7 @@
 #include "search/transposition.h"
 #include "support/book_files.h"
 #include "support/line_match.h"
+#include "support/stdin_pipe.h"
 #include "support/test_position_setup.h"
 
 namespace {
@@ -57,6 +58,9 @@ class SuiteAndBench : public ::testing::Test {
 protected:
     std::string dir;
     std::string savedDir;
+    // An interface that is there and sends nothing: the benchmark stops for
+    // the end of input, which a test's own standard input may well be.
+    StdinPipe quietInput;
 
     // The smallest tables: "test" clears them for every position of a file.
     static void SetUpTestSuite() {
