@@ -42,7 +42,7 @@ constexpr int DrawValue = 0;
 // The probe's Score turned back into plies for the side to move; this also
 // checks that the Score has the form the probe gives.
 int ValueOfProbe(int ply, int side) {
-    const Score r = ProbeTablebase(ply, side);
+    const Score r = ProbeTablebase(ply, side, 0);
     if (r == NoTablebaseResult) return Unknown;
     if (r == 0) return DrawValue;
     // The search's own mate score: the side mated at ply p scores p - 32767

@@ -4,6 +4,9 @@
 #include <new>
 
 #include "platform/tablebase_access.h"
+#include "position/attack.h"
+#include "position/makemove.h"
+#include "position/movegen.h"
 #include "protocol/front_end.h"
 
 double TbCache = 1.0;
@@ -96,7 +99,11 @@ void InitTablebases() {
     TbSetCache(cacheBuffer, cacheBuffer != nullptr ? bytes : 0);
 }
 
-Score ProbeTablebase(int ply, int side) {
+namespace {
+
+// The stored entry of the Position, which knows no en-passant right: the
+// value of the position as if the side to move could not capture en passant.
+Score ProbeStoredEntry(int ply, int side) {
     if (pos.menCount == 0) return 0;
     int counts[10];
     for (int t = 0; t < 5; ++t) {
@@ -125,4 +132,50 @@ Score ProbeTablebase(int ply, int side) {
     int value = ScaleOfByte(TbRead(t, lookedUp, index));
     if (value == 32767) return NoTablebaseResult;
     return MateScoreOfValue(value, ply, side);
+}
+
+// Whether a's Score is better than b's for side to move (White's view).
+inline bool BetterFor(int side, Score a, Score b) { return side == 0 ? a > b : a < b; }
+
+// The exact value of a position with an en-passant right: the better of the
+// stored value (the best of the other moves) and each legal en-passant
+// capture probed one ply on. Should the capture be the only legal move, the
+// stored mate or stalemate does not count.
+Score WithEnPassant(Score stored, int ply, int side, Square ep) {
+    // The capturing pawns stand beside the pawn that has just pushed past ep.
+    const PieceCode pawn = side == 0 ? WhitePawn : BlackPawn;
+    const int back = side == 0 ? 10 : -10;
+    if (pos.board[ep + back - 1].piece != pawn && pos.board[ep + back + 1].piece != pawn) return stored;
+
+    const int inCheck = side == 0 ? KingAttackedWhite() : KingAttackedBlack();
+    MoveEntry list[MaxMovesPerList];
+    MoveEntry* end = side == 0 ? GenerateMovesWhite(list, inCheck, ep) : GenerateMovesBlack(list, inCheck, ep);
+    bool captured = false, otherMove = false;
+    Score best = 0;
+    for (MoveEntry* e = list; e < end; ++e) {
+        const Move m = e->move;
+        if (!(side == 0 ? MakeWhite(inCheck, m) : MakeBlack(inCheck, m))) continue;
+        if (IsEnPassant(m)) {
+            const Score v = ProbeStoredEntry(ply + 1, 1 - side);
+            if (v == NoTablebaseResult) {
+                side == 0 ? UnmakeWhite(m) : UnmakeBlack(m);
+                return NoTablebaseResult;
+            }
+            if (!captured || BetterFor(side, v, best)) best = v;
+            captured = true;
+        } else {
+            otherMove = true;
+        }
+        side == 0 ? UnmakeWhite(m) : UnmakeBlack(m);
+    }
+    if (!captured) return stored;
+    return otherMove && BetterFor(side, stored, best) ? stored : best;
+}
+
+}  // namespace
+
+Score ProbeTablebase(int ply, int side, Square ep) {
+    const Score stored = ProbeStoredEntry(ply, side);
+    if (ep == 0 || stored == NoTablebaseResult) return stored;
+    return WithEnPassant(stored, ply, side, ep);
 }

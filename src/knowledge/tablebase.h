@@ -25,5 +25,9 @@ void InitTablebases();
 // ply plies from the root: a draw 0, else a mate score in White's view
 // counted from the root, the score the search itself gives the same mate;
 // NoTablebaseResult when the tables cannot answer.
+// ep is the en-passant target square of the side to move (0 for none). The
+// tables hold no en-passant right, so a legal capture there is probed one ply
+// on and weighed against the stored value; with ep 0 the answer is the stored
+// value alone, which the tables have whenever they hold the material.
 // Two bare kings are a draw without asking the tables.
-Score ProbeTablebase(int ply, int side);
+Score ProbeTablebase(int ply, int side, Square ep);

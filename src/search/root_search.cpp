@@ -314,12 +314,15 @@ void LimitTablebaseProbes(MoveEntry* list, int count) {
     using T = SearchSide<Side>;
     searchProbeLimit = tablebasePieceLimit;
     if ((Side == 0 ? pos.menCount : PawnsAndPieceWeights()) > searchProbeLimit) return;
-    const Score r = ProbeTablebase(0, Side);
+    const Score r = ProbeTablebase(0, Side, pos.epSquare);
     if (!T::Better(r, T::Sign * MateBandTop)) return;
     for (int k = 0; k < count; ++k) {
         const Move m = list[k].move;
         T::Make(pos.sideInCheck, m);
-        if (ProbeTablebase(0, 1 - Side) == NoTablebaseResult) {
+        // Whether the move leaves the tables is a matter of material: the
+        // stored entry answers even where a double push gives the opponent an
+        // en-passant capture, so that does not turn probing off.
+        if (ProbeTablebase(0, 1 - Side, 0) == NoTablebaseResult) {
             const int n = PawnsAndPieceWeights() - 1;
             if (n < searchProbeLimit) searchProbeLimit = n;
         }

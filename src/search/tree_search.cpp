@@ -94,13 +94,18 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
         return hashed;
     }
     // The tables' exact answer; like a mate it is not stored, and it needs no
-    // move generation.
+    // move generation. The en-passant right is this node's own.
     if (pos.menCount <= searchProbeLimit) {
-        const Score r = ProbeTablebase(ply, Side);
+        const Score r = ProbeTablebase(ply, Side, ep);
         if (r != NoTablebaseResult) {
             ClearPvRow(ply);
             return r;
         }
+        // Within the tables' material but unanswered with an en-passant right
+        // (the capture leads where no table is): the other moves still lead
+        // to positions the tables answer, which the quiescence search would
+        // never probe, so the node searches its moves.
+        if (ep != 0 && d <= 0 && ply < MaxSearchPly) d = 1;
     }
 
     if (d <= 0) {

@@ -30,7 +30,7 @@ constexpr int MatedNow = -1000;
 
 int Verdict() {
     const int side = pos.sideToMove;
-    const Score r = ProbeTablebase(0, side);
+    const Score r = ProbeTablebase(0, side, pos.epSquare);
     if (r == NoTablebaseResult) return Unknown;
     if (r == 0) return 0;
     // Plies to the mate: the side mated at ply p scores p - 32767 in its own view.

@@ -229,11 +229,11 @@ TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(SetupForTests(c.fen)) << c.fen;
-        EXPECT_EQ(ProbeTablebase(c.ply, pos.sideToMove), c.expected) << c.fen;
+        EXPECT_EQ(ProbeTablebase(c.ply, pos.sideToMove, pos.epSquare), c.expected) << c.fen;
     }
     // No table for these: no answer.
     ASSERT_TRUE(SetupForTests("8/8/8/8/8/2k5/8/KBN5 w - -"));
-    EXPECT_EQ(ProbeTablebase(0, 0), NoTablebaseResult);
+    EXPECT_EQ(ProbeTablebase(0, 0, 0), NoTablebaseResult);
 }
 
 TEST_F(TablebaseProbe, NoTablesMeansNoProbeLimitButBareKingsStillDraw) {
@@ -242,9 +242,9 @@ TEST_F(TablebaseProbe, NoTablesMeansNoProbeLimitButBareKingsStillDraw) {
     InitTablebases();
     EXPECT_EQ(tablebasePieceLimit, -2);
     ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
-    EXPECT_EQ(ProbeTablebase(0, 0), NoTablebaseResult);
+    EXPECT_EQ(ProbeTablebase(0, 0, 0), NoTablebaseResult);
     ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/8 b - -"));
-    EXPECT_EQ(ProbeTablebase(3, 1), 0);
+    EXPECT_EQ(ProbeTablebase(3, 1, 0), 0);
 }
 
 TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
@@ -265,7 +265,7 @@ TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.substr(out.find('\n') + 1), c.line) << c.megabytes;
         ASSERT_TRUE(SetupForTests("7k/8/6K1/8/8/8/8/R7 w - -"));
-        EXPECT_EQ(ProbeTablebase(0, 0), 32766) << c.megabytes;
+        EXPECT_EQ(ProbeTablebase(0, 0, 0), 32766) << c.megabytes;
     }
 }
 

@@ -1,17 +1,21 @@
 // The search and the endgame tables: the root's probe limit, and a search
 // that stops on the tables' answer.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
 #include "search/search_fixture.h"
+#include "support/moves_helpers.h"
 
 namespace {
 
 class TablebaseSearch : public SearchTest {
 protected:
-    void Use(const TablebaseFixture& tb) {
-        std::snprintf(TbPath, TbPathSize, "%s", tb.folder().c_str());
+    void Use(const TablebaseFixture& tb) { Use(tb.folder()); }
+    void Use(const std::string& folder) {
+        std::snprintf(TbPath, TbPathSize, "%s", folder.c_str());
         TbCache = 1;
         testing::internal::CaptureStdout();
         InitTablebases();
@@ -59,7 +63,7 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         ASSERT_EQ(tablebasePieceLimit, 2);
         ASSERT_TRUE(SetupForTests(c.fen));
         const int side = c.fen == white ? 0 : 1;
-        ASSERT_GT((side == 0 ? 1 : -1) * ProbeTablebase(0, side), MateBandTop) << "the tables should call this a win";
+        ASSERT_GT((side == 0 ? 1 : -1) * ProbeTablebase(0, side, 0), MateBandTop) << "the tables should call this a win";
         searchDepthLimit = 2;
         const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
         EXPECT_EQ(searchProbeLimit, c.limit) << c.fen;
@@ -104,10 +108,122 @@ TEST_F(TablebaseSearch, TableMatesScoreAsTheSearchsOwnMates) {
 
         Use(tables);
         Setup(c.fen);
-        EXPECT_EQ((side == 0 ? 1 : -1) * ProbeTablebase(0, side), c.mate) << c.fen << " probed at the root";
+        EXPECT_EQ((side == 0 ? 1 : -1) * ProbeTablebase(0, side, 0), c.mate) << c.fen << " probed at the root";
         ClearTranspositionTables();
         RootSearch();
         EXPECT_EQ(rootScore, c.mate) << c.fen << " searched with the tables";
         EXPECT_EQ(rootDepth, 1) << c.fen;
     }
+}
+
+// A pawn that pushes two squares past an enemy pawn gives it an en-passant
+// capture, which the tables do not hold: the node after the push must weigh
+// that capture (its own en-passant square, not the root's). Black's b7-b5
+// here lets a5xb6 win for White; the king's move draws.
+TEST_F(TablebaseSearch, DoublePushPastAnEnemyPawnIsJudgedWithItsCapture) {
+    const std::string generated = TARNSEL_TABLE_DIR;
+    if (!TablebaseFixture::PathExists(generated + "/complete"))
+        GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
+    Use(generated);
+    ASSERT_EQ(tablebasePieceLimit, 2);
+    NoDeadlineAndNoInput();
+    for (int depth : {1, 2, 4}) {
+        Setup("8/1p6/8/P7/8/8/2k5/K7 b - -");
+        searchDepthLimit = depth;
+        const Move best = RootSearch();
+        EXPECT_NE(Text(best), "b7b5") << "depth " << depth;
+        EXPECT_EQ(rootScore, 0) << "depth " << depth;
+    }
+
+    // Every such push of either side, a sample of the kings' places: a
+    // depth-1 search scores the root as its best move's probe one ply on and
+    // plays a move of that value.
+    int searched = 0, mismatches = 0;
+    std::string first;
+    for (int side = 0; side < 2; ++side)
+        for (int file = 0; file < 8; ++file)
+            for (int beside : {-1, 1}) {
+                if (file + beside < 0 || file + beside > 7) continue;
+                const int forward = side == 0 ? -10 : 10;
+                // Squares a1 = 0 .. h8 = 63: the pawn on its second rank, the
+                // enemy pawn beside the square two ahead of it.
+                const int origin = side == 0 ? 8 + file : 48 + file;
+                const int enemy = origin + (side == 0 ? 16 : -16) + beside;
+                for (int wk = 0; wk < 64; ++wk)
+                    for (int bk = (wk + file) % 3; bk < 64; bk += 3) {
+                        if (wk == origin || wk == enemy || bk == origin || bk == enemy) continue;
+                        if (std::abs(wk % 8 - bk % 8) < 2 && std::abs(wk / 8 - bk / 8) < 2) continue;  // kings apart
+                        char cells[64];
+                        for (char& c : cells) c = '1';
+                        cells[wk] = 'K';
+                        cells[bk] = 'k';
+                        cells[origin] = side == 0 ? 'P' : 'p';
+                        cells[enemy] = side == 0 ? 'p' : 'P';
+                        const std::string fen = FenOfCells(cells, side, "-");
+                        if (!SetupForTests(fen.c_str())) continue;
+                        SelectMakeRoutines();
+                        // The value of each move one ply on, by the probe with the
+                        // en-passant square the move gives.
+                        Score expected = 0, played = 0;
+                        bool any = false;
+                        for (Move m : LegalMoves(side, 0, pos.sideInCheck)) {
+                            side == 0 ? MakeWhite(pos.sideInCheck, m) : MakeBlack(pos.sideInCheck, m);
+                            const Score v = ProbeTablebase(1, 1 - side, IsDoublePush(m) ? FromSquareOf(m) + forward : 0);
+                            side == 0 ? UnmakeWhite(m) : UnmakeBlack(m);
+                            if (!any || (side == 0 ? v > expected : v < expected)) expected = v;
+                            any = true;
+                        }
+                        if (!any || expected == NoTablebaseResult) continue;
+                        searchDepthLimit = 1;
+                        const Move best = RootSearch();
+                        side == 0 ? MakeWhite(pos.sideInCheck, best) : MakeBlack(pos.sideInCheck, best);
+                        played = ProbeTablebase(1, 1 - side, IsDoublePush(best) ? FromSquareOf(best) + forward : 0);
+                        side == 0 ? UnmakeWhite(best) : UnmakeBlack(best);
+                        ++searched;
+                        const Score view = side == 0 ? expected : -expected;
+                        if (rootScore == view && played == expected) continue;
+                        if (mismatches++ == 0)
+                            first = fen + ": scored " + std::to_string(rootScore) + " playing " + Text(best) +
+                                    " worth " + std::to_string(side == 0 ? played : -played) + ", best " +
+                                    std::to_string(view);
+                    }
+            }
+    EXPECT_EQ(mismatches, 0) << "of " << searched << ", first " << first;
+    EXPECT_GT(searched, 20000);
+}
+
+// Tables of kpkp without kpk, so that en-passant captures lead out of them.
+// A node whose capture does cannot be answered by the tables; at depth 0 it
+// still searches its moves, whose successors the tables do answer (a5-a6
+// wins), rather than falling into the quiescence search, which never probes.
+// At the root, a double push that gives the opponent such a capture does not
+// leave the tables (the material stays): probing stays on for the search.
+TEST_F(TablebaseSearch, EnPassantCapturesOutOfTheTablesKeepTheOtherMovesInThem) {
+    const std::string generated = TARNSEL_TABLE_DIR;
+    if (!TablebaseFixture::PathExists(generated + "/complete"))
+        GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
+    TablebaseFixture partial;
+    for (const char* side : {".nbw", ".nbb"}) {
+        std::string file = std::string("kpkp") + side;
+        if (TablebaseFixture::PathExists(generated + "/" + file + ".emd")) file += ".emd";
+        TablebaseFixture::WriteFile(partial.Path(file), TablebaseFixture::ReadFile(generated + "/" + file));
+    }
+    Use(partial);
+    ASSERT_EQ(tablebasePieceLimit, 2);
+    searchProbeLimit = tablebasePieceLimit;
+    Setup("8/8/8/Pp6/8/8/8/K6k w - b6");
+    ASSERT_GT(ProbeTablebase(3, 0, 0), MateBandTop) << "without the capture the tables say White wins";
+    ASSERT_EQ(ProbeTablebase(3, 0, pos.epSquare), NoTablebaseResult);
+    EXPECT_GT(SearchWhite(3, 0, -MateScore, MateScore, pos.epSquare, 0), MateBandTop);
+    EXPECT_GT(searchNodes, 1u);
+
+    // White wins; b2-b4 lets c4xb3 e.p. lead to king and pawn against king.
+    Setup("7k/8/8/8/2p5/8/1P1K4/8 w - -");
+    ASSERT_GT(ProbeTablebase(0, 0, 0), MateBandTop);
+    ASSERT_NE(FindMove("b2b4"), 0);
+    NoDeadlineAndNoInput();
+    searchDepthLimit = 2;
+    RootSearch();
+    EXPECT_EQ(searchProbeLimit, 2);
+    EXPECT_GT(rootScore, MateBandTop);
 }

@@ -96,3 +96,23 @@ std::string FlipFen(const std::string& fen) {
     out += " " + ep;
     return out;
 }
+
+std::string FenOfCells(const char* cells, int side, const char* ep) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = cells[rank * 8 + file];
+            if (c == '1') {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += c;
+        }
+        if (empty > 0) fen += static_cast<char>('0' + empty);
+        if (rank > 0) fen += '/';
+    }
+    return fen + (side == 0 ? " w - " : " b - ") + ep;
+}

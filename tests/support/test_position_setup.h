@@ -23,6 +23,11 @@ bool SetupForTestsAnySide(const char* fen);
 
 extern const char* const InitialPositionFen;
 
+// The FEN of a board given as 64 cells (a1 = 0 .. h8 = 63, '1' for an empty
+// square) with side (0 White, 1 Black) to move, no castling rights and the
+// en-passant field ep ("-" for none).
+std::string FenOfCells(const char* cells, int side, const char* ep);
+
 // The same position with the colours exchanged: ranks mirrored, case swapped,
 // the other side to move, castling rights and en-passant square mirrored.
 std::string FlipFen(const std::string& fen);
