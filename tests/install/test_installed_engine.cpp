@@ -134,15 +134,18 @@ TEST_F(Installed, FirstStartInAnEmptyFolder) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "Tarnsel.ini: default settings copied from " + Data("Tarnsel.ini")),
               lines.end());
-    // The tables of the data folder, when the build had generated them.
+    // The tables of the data folder: all those the build generated, when it did.
     const int tables = TableFiles(Data("egtb"));
-    if (tables > 0) {
-        const std::string registered =
-            "Tablebases: " + std::to_string(tables) + " files registered from " + Data("egtb") + ", up to ";
-        bool seen = false;
-        for (const std::string& line : lines) seen = seen || line.rfind(registered, 0) == 0;
-        EXPECT_TRUE(seen) << registered;
+    if (Exists(TARNSEL_TABLE_DIR "/complete")) {
+        EXPECT_GT(tables, 0);
+        EXPECT_EQ(tables, TableFiles(TARNSEL_TABLE_DIR));
     }
+    // An empty folder registers nothing and says nothing.
+    const std::string registered =
+        "Tablebases: " + std::to_string(tables) + " files registered from " + Data("egtb") + ", up to ";
+    bool seen = false;
+    for (const std::string& line : lines) seen = seen || line.rfind(registered, 0) == 0;
+    EXPECT_EQ(seen, tables > 0) << registered;
     // The books of the data folder (the working folder has none).
     const auto reading = std::find(lines.begin(), lines.end(), "Reading main book...");
     ASSERT_TRUE(reading != lines.end() && lines.end() - reading >= 4);
@@ -195,6 +198,7 @@ TEST_F(Installed, SettingsReadInPlaceWhenTheCopyCannotBeWritten) {
 // start) and plays a game out against Sjeng. Under Xvfb; skipped when xboard,
 // Xvfb or Sjeng is missing.
 TEST_F(Installed, RegisteredInXboardWithAnEmptyFolder) {
+    if (!Exists("/usr/games/sjeng")) GTEST_SKIP() << "sjeng is not installed";
     char name[] = "/tmp/tarnsel_xboard_XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string out = name;
@@ -205,7 +209,8 @@ TEST_F(Installed, RegisteredInXboardWithAnEmptyFolder) {
     const std::string log = ReadFile(out + "/debug.txt");
     std::string ignored;
     RunShell("rm -rf '" + out + "'", ignored);
-    if (status == 77 || !Exists("/usr/games/sjeng")) GTEST_SKIP() << output;
+    // The script's 77: xboard or Xvfb is missing.
+    if (status == 77) GTEST_SKIP() << output;
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("final score"), std::string::npos) << output;
     EXPECT_NE(log.find("<first : Tarnsel.ini: default settings copied from "), std::string::npos);

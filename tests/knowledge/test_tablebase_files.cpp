@@ -16,29 +16,38 @@
 
 namespace {
 
-// Tables made once for the whole file: compressed and plain.
+// Tables made once for the whole file: compressed and plain. A build without
+// zstd has no compressed ones: the tests of the compressed form skip there,
+// the others read plain tables of the same endgames.
 TablebaseFixture* compressed = nullptr;
 TablebaseFixture* plain = nullptr;
+// The generator's form of this build: compressed where it can be.
+TablebaseFixture* generated = nullptr;
+
+#define SKIP_WITHOUT_COMPRESSION() \
+    if (!TbCanCompress) GTEST_SKIP() << "built without zstd: no compressed tables to read"
 
 class TablebaseFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         compressed = new TablebaseFixture;
         plain = new TablebaseFixture;
-        if (!TbCanCompress) return;
-        ASSERT_TRUE(compressed->Generate("kqk krk kpk"));
-        ASSERT_TRUE(plain->Generate("krk", "--plain"));
+        generated = TbCanCompress ? compressed : plain;
+        if (TbCanCompress) {
+            ASSERT_TRUE(compressed->Generate("kqk krk kpk"));
+        }
+        ASSERT_TRUE(plain->Generate(TbCanCompress ? "krk" : "kqk krk kpk", "--plain"));
     }
     static void TearDownTestSuite() {
         delete compressed;
         delete plain;
-        compressed = plain = nullptr;
-    }
-    void SetUp() override {
-        if (!TbCanCompress) GTEST_SKIP() << "built without zstd: no compressed tables to read";
+        compressed = plain = generated = nullptr;
     }
     void TearDown() override { TbInitialise("/nonexistent-tarnsel-tables"); }
 };
+
+// A table file of the build's form.
+std::string TableFile(const char* name) { return generated->Path(name) + (TbCanCompress ? ".emd" : ""); }
 
 int KrkTable() {
     const int counts[10] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
@@ -62,6 +71,7 @@ std::string Registering(const std::string& folder, int& men) {
 }  // namespace
 
 TEST_F(TablebaseFiles, PlainAndCompressedFilesReadTheSameWithAndWithoutCache) {
+    SKIP_WITHOUT_COMPRESSION();
     static char buffer[3 * TbBlockSize];
     int men = 0;
     Registering(plain->folder(), men);
@@ -90,6 +100,7 @@ struct BadFile {
 };
 
 TEST_F(TablebaseFiles, BadFilesAreReportedInOneLineAndNotRegistered) {
+    SKIP_WITHOUT_COMPRESSION();
     const std::vector<BadFile> cases = {
         {"krk.nbw.emd", "krk.nbw.emd", 100, -1, "truncated"},
         {"krk.nbw.emd", "krk.nbw.emd", 0, 70, "bad checksum"},        // the block table
@@ -122,6 +133,7 @@ TEST_F(TablebaseFiles, BadFilesAreReportedInOneLineAndNotRegistered) {
 }
 
 TEST_F(TablebaseFiles, DamagedBlockIsReportedOnceAndDropsItsFile) {
+    SKIP_WITHOUT_COMPRESSION();
     TablebaseFixture folder;
     std::string bytes = TablebaseFixture::ReadFile(compressed->Path("krk.nbb.emd"));
     bytes[bytes.size() - 40] ^= 0x11;  // inside the last block's data
@@ -143,7 +155,7 @@ TEST_F(TablebaseFiles, FoldersThatCannotBeReadGiveOneLineAndNoTables) {
     int men = -1;
     EXPECT_EQ(Registering("/nonexistent-tarnsel-tables", men), "");
     EXPECT_EQ(men, 0);
-    const std::string file = compressed->Path("krk.nbw.emd");
+    const std::string file = TableFile("krk.nbw");
     EXPECT_EQ(Registering(file, men), "Tablebase folder " + file + " cannot be read: Not a directory\n");
     EXPECT_EQ(men, 0);
     TablebaseFixture empty;
@@ -161,7 +173,7 @@ TEST_F(TablebaseFiles, FoldersThatCannotBeReadGiveOneLineAndNoTables) {
 
 TEST_F(TablebaseFiles, SuccessorCheckFindsOneWrongDistance) {
     int men = 0;
-    Registering(compressed->folder(), men);
+    Registering(generated->folder(), men);
     const int t = KrkTable();
     const TbMaterial krk = {{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}};
     std::vector<int8_t> values[2];
@@ -193,10 +205,8 @@ TEST_F(TablebaseFiles, SuccessorCheckFindsOneWrongDistance) {
 class TablebaseProbe : public TablebaseFiles {
 protected:
     void SetUp() override {
-        TablebaseFiles::SetUp();
-        if (IsSkipped()) return;
         InitForTests();
-        std::snprintf(TbPath, TbPathSize, "%s", compressed->folder().c_str());
+        std::snprintf(TbPath, TbPathSize, "%s", generated->folder().c_str());
         TbCache = 1;
         testing::internal::CaptureStdout();
         InitTablebases();
@@ -272,6 +282,7 @@ TEST_F(TablebaseProbe, CacheSettingsThatGiveNoCacheAreReported) {
 // The engine with bad table settings: the access code's one line at start-up,
 // then it plays on (without the tables, or without their cache).
 TEST_F(TablebaseFiles, EngineReportsBadTablesInOneLineAndPlaysOn) {
+    SKIP_WITHOUT_COMPRESSION();
     TablebaseFixture truncated, foreign;
     std::string bytes = TablebaseFixture::ReadFile(compressed->Path("krk.nbw.emd"));
     TablebaseFixture::WriteFile(truncated.Path("krk.nbw.emd"), bytes.substr(0, bytes.size() / 2));

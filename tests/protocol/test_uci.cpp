@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -285,10 +286,13 @@ TEST(Uci, HashTooLargeForTheMachineKeepsTheOldTables) {
     uci.Send("setoption name Hash value 65536");
     uci.Send("isready");
     const std::vector<std::string> lines = uci.WaitFor("readyok");
-    ASSERT_LE(lines.size(), 2u);
-    if (lines.size() == 2) {
-        EXPECT_EQ(lines[0], "info string not enough memory for Hash; the old tables stay: 65536");
-    }
+    // The four tables of this size take 64 GiB: a machine with less memory
+    // must refuse them; a larger one may still fail to allocate them.
+    const double physical = static_cast<double>(sysconf(_SC_PHYS_PAGES)) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const bool refused = lines.size() == 2;
+    ASSERT_TRUE(refused || physical >= 64.0 * 1024 * 1024 * 1024) << "no refusal with " << physical << " bytes";
+    ASSERT_EQ(lines.size(), refused ? 2u : 1u);
+    EXPECT_EQ(lines[0], refused ? "info string not enough memory for Hash; the old tables stay: 65536" : "readyok");
     uci.Send("position startpos");
     const std::vector<std::string> infos = InfoLines(uci.Search("go depth 5"));
     ASSERT_FALSE(infos.empty());
