@@ -3,6 +3,7 @@
 // opponent is its own fault and is logged as such; any fault of Tarnsel fails.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,20 @@ int RunMatchTool(const std::string& engine, const std::string& arguments, std::s
     const std::string command = environment + " python3 " + TARNSEL_SOURCE_DIR +
                                 "/tools/match.py --skip-missing --engine " + engine + " " + arguments + " 2>&1";
     return RunShell(command, output);
+}
+
+// Two games at a time, each on a processor of its own from those this test
+// may use (its engines and referee share that one); one at a time where only
+// one processor is allowed.
+std::string TwoGamesOnProcessorsOfTheirOwn() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    if (cpus.size() < 2) return "--games 2 --concurrency 1";
+    return "--games 2 --concurrency 2 --cpus " + std::to_string(cpus[0]) + "," + std::to_string(cpus[1]);
 }
 
 // A stand-in xboard engine: a shell script in a folder of its own that says
@@ -101,7 +116,7 @@ TEST(Match, ShortGamesAgainstAUciOpponent) {
         std::string output;
         const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
                                         std::string("--engine-protocol ") + protocol +
-                                            " --opponent stockfish --elo 1350 --games 2 --concurrency 2 --cpus 0,0"
+                                            " --opponent stockfish --elo 1350 " + TwoGamesOnProcessorsOfTheirOwn() +
                                             " --tc '0 0:05 0.05' --max-moves 40" + openings,
                                         output);
         if (status == 77) GTEST_SKIP() << output;
