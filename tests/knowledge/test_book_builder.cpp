@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -208,6 +209,80 @@ TEST(ShippedBook, ReadAndVariedAtTheStart) {
     EXPECT_GE(wide, 4) << ::testing::PrintToString(lines);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
+// Chi-square values that a fitting distribution exceeds with probability
+// 1/10000, by degrees of freedom (1 to 9).
+const double ChiSquareOneIn10000[] = {15.14, 18.42, 21.11, 23.51, 25.74, 27.86, 29.88, 31.83, 33.72};
+
+// Game after game from the start, the engine's first move out of the shipped
+// books is drawn as often as the shares its "book" command shows say (the
+// book's draw seeds itself from the clock: the bound is loose enough for any
+// seed). A probe that always played its heaviest move, or ignored the weights,
+// is far outside it.
+TEST(ShippedBook, FirstMovesOfGamesFollowTheShares) {
+    const std::string main = ReadFile(std::string(TARNSEL_RUN_DIR) + "/Tarnsel.book");
+    const std::string style = ReadFile(std::string(TARNSEL_RUN_DIR) + "/TSstyle.book");
+    EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.book", main}, {"TSstyle.book", style}});
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("book");
+    bool found = false;
+    const std::vector<std::string> list = engine.WaitForLine("end of list", 5000, &found);
+    ASSERT_TRUE(found);
+    std::map<std::string, double> share;  // in per cent
+    for (const std::string& l : list) {
+        const size_t tab = l.find('\t');
+        if (tab != std::string::npos) share[l.substr(0, tab)] = std::stod(l.substr(tab + 1));
+    }
+    ASSERT_GE(share.size(), 3u) << ::testing::PrintToString(list);
+
+    constexpr int Games = 200;
+    std::map<std::string, int> played;
+    for (int game = 0; game < Games; ++game) {
+        engine.Send("new");
+        engine.Send("go");
+        const std::vector<std::string> lines =
+            engine.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 10000, &found);
+        ASSERT_TRUE(found) << "game " << game;
+        const std::string move = lines.back().substr(5);
+        EXPECT_EQ(share.count(move), 1u) << move << " is not a book move";
+        ++played[move];
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+
+    // Pearson's test over the moves expected five times or more, the others
+    // counted together (joined to the least expected group if still fewer).
+    struct Group {
+        double expected = 0;
+        int observed = 0;
+    };
+    std::vector<Group> groups;
+    Group rest;
+    for (const auto& [move, percent] : share) {
+        const Group g{Games * percent / 100, played.count(move) ? played[move] : 0};
+        if (g.expected >= 5) {
+            groups.push_back(g);
+        } else {
+            rest.expected += g.expected;
+            rest.observed += g.observed;
+        }
+    }
+    ASSERT_GE(groups.size(), 2u);
+    if (rest.expected >= 5) {
+        groups.push_back(rest);
+    } else {
+        Group& least = *std::min_element(groups.begin(), groups.end(),
+                                         [](const Group& a, const Group& b) { return a.expected < b.expected; });
+        least.expected += rest.expected;
+        least.observed += rest.observed;
+    }
+    double chiSquare = 0;
+    for (const Group& g : groups) chiSquare += (g.observed - g.expected) * (g.observed - g.expected) / g.expected;
+    ASSERT_LE(groups.size() - 1, std::size(ChiSquareOneIn10000));
+    EXPECT_LT(chiSquare, ChiSquareOneIn10000[groups.size() - 2])
+        << "first moves " << ::testing::PrintToString(played) << " against shares " << ::testing::PrintToString(share);
+    EXPECT_GE(played.size(), 3u) << ::testing::PrintToString(played);
 }
 
 }  // namespace
