@@ -173,7 +173,11 @@ MoveEntry* ProbeBook(MoveEntry* start, MoveEntry* end) {
             }
     for (MoveEntry* e = start; e < end; ++e) PrintCandidate(*e, sum);
 
-    const int64_t r = NextRandom() % sum;
+    // The draw (0..32767) scaled onto the sum gives every entry its share of
+    // the 32768 values to within one. Taken modulo the sum it would count the
+    // first 32768 - sum values twice: with a sum near 20000 the heaviest move
+    // came some eight points more often than its printed share.
+    const int64_t r = static_cast<int64_t>(NextRandom()) * sum / 32768;
     int64_t running = 0;
     MoveEntry* chosen = start;
     for (MoveEntry* e = start; e < end; ++e) {

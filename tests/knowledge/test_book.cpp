@@ -256,18 +256,25 @@ TEST_F(BookTest, ThreeMissesSwitchTheBookOff) {
     EXPECT_EQ(list[0].score, firstScore);
 }
 
-// The draw follows the weights: 3 to 1 over many probes.
+// The draw follows the weights over many probes: 3 to 1, and 3 to 2 with a
+// sum of 20000, where a draw taken modulo the sum gave the first move 73 %.
 TEST_F(BookTest, DrawFollowsTheWeights) {
-    Books({RecordAfterMove("e2e4", 0, 30), RecordAfterMove("d2d4", 0, 10)}, {});
-    SeedRandom(99);
-    int e4 = 0, d4 = 0;
-    for (int i = 0; i < 800; ++i) {
-        bookMisses = 0;
-        ASSERT_EQ(Probe(), 1);
-        (Text(0) == "e2e4" ? e4 : d4) += 1;
+    struct Case {
+        int32_t e4, d4;
+        double share;
+    };
+    for (const Case& c : {Case{30, 10, 0.75}, Case{12000, 8000, 0.6}}) {
+        Books({RecordAfterMove("e2e4", 0, c.e4), RecordAfterMove("d2d4", 0, c.d4)}, {});
+        SeedRandom(99);
+        int e4 = 0, d4 = 0;
+        for (int i = 0; i < 800; ++i) {
+            bookMisses = 0;
+            ASSERT_EQ(Probe(), 1);
+            (Text(0) == "e2e4" ? e4 : d4) += 1;
+        }
+        EXPECT_EQ(e4 + d4, 800);
+        EXPECT_NEAR(e4 / 800.0, c.share, 0.06) << c.e4 << " to " << c.d4;
     }
-    EXPECT_EQ(e4 + d4, 800);
-    EXPECT_NEAR(e4 / 800.0, 0.75, 0.06);
 }
 
 // Garbage of the right size: unsorted real records mixed with random bytes
@@ -391,7 +398,7 @@ ReferenceResult ReferenceProbe(std::vector<ReferenceEntry> list, int side, int32
         const int tenths = static_cast<int>(static_cast<double>(e.score) / static_cast<double>(sum) * 1000);
         out << e.text << '\t' << std::setw(5) << tenths * 0.1 << " %\n";
     }
-    const int64_t r = draw % sum;
+    const int64_t r = static_cast<int64_t>(draw) * sum / 32768;
     int64_t running = 0;
     for (const ReferenceEntry& e : list) {
         running += e.score;
@@ -485,7 +492,7 @@ TEST_F(BookTest, ProbeAgreesWithASecondReading) {
     EXPECT_GT(halved, 60);
 }
 
-// A sum of exactly 32000 is not halved: the draw is taken modulo 32000.
+// A sum of exactly 32000 is not halved: the draw is scaled onto 32000.
 TEST_F(BookTest, HalvingStartsAbove32000) {
     Books({RecordAfterMove("e2e4", 0, 16000), RecordAfterMove("d2d4", 0, 16000)}, {});
     for (uint32_t seed = 1; seed <= 60; ++seed) {
@@ -496,7 +503,7 @@ TEST_F(BookTest, HalvingStartsAbove32000) {
         ASSERT_EQ(Probe(), 1);
         ASSERT_EQ(printed.size(), 2 * std::strlen("e2e4\t   50 %\n")) << printed;
         const std::string first = printed.substr(0, 4), second = printed.substr(13, 4);
-        EXPECT_EQ(Text(0), r % 32000 < 16000 ? first : second) << "draw " << r;
+        EXPECT_EQ(Text(0), r * 32000 / 32768 < 16000 ? first : second) << "draw " << r;
     }
 }
 
