@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "support/book_files.h"
 #include "support/engine_process.h"
+#include "support/shell.h"
 
 namespace {
 
@@ -182,6 +184,56 @@ TEST_F(BookBuilder, StyleClassesByMoverAndDump) {
     std::string output;
     EXPECT_NE(Build("style --out bad.book bad.txt", &output), 0);
     EXPECT_NE(output.find("bad.txt:2: no legal move \"Ke3\""), std::string::npos) << output;
+}
+
+// A book is written beside its target and renamed over it only when whole:
+// a write that fails (here the file-size limit stands in for a full disk)
+// leaves the old book as it was and no stray file behind; a good one replaces
+// the old book with the permissions of any new file.
+TEST_F(BookBuilder, AFailedWriteKeepsTheOldBook) {
+    Write("games.pgn", Games);
+    Write("style.txt", "2 e4 c5\n");
+    const std::string data = TARNSEL_SOURCE_DIR "/tools/book_data/";
+    const struct {
+        const char* book;
+        std::string small, large;
+    } cases[] = {
+        {"Tarnsel.book", "main --out Tarnsel.book games.pgn",
+         "main --plies 40 --out Tarnsel.book '" + data + "book_lines.pgn'"},
+        {"TSstyle.book", "style --out TSstyle.book style.txt",
+         "style --out TSstyle.book '" + data + "style_lines.txt'"},
+    };
+    const mode_t mask = umask(0);
+    umask(mask);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        ASSERT_EQ(Build(c.small), 0);
+        const std::string old = ReadFile(dir + "/" + c.book);
+        ASSERT_GT(old.size(), 4u);
+        // One block of file size at most; the signal of a write past it ignored,
+        // so that the write fails as on a full disk.
+        std::string output;
+        EXPECT_NE(std::system(("cd '" + dir + "' && (trap '' XFSZ; ulimit -f 1; exec '" TARNSEL_BOOK_BUILDER_PATH
+                               "' " + c.large + ") >out.txt 2>&1")
+                                  .c_str()),
+                  0);
+        output = ReadFile(dir + "/out.txt");
+        EXPECT_NE(output.find("cannot write"), std::string::npos) << output;
+        EXPECT_TRUE(ReadFile(dir + "/" + c.book) == old) << "the old book was damaged";
+        std::string listing;
+        RunShell("cd '" + dir + "' && ls", listing);
+        std::istringstream names(listing);
+        for (std::string name; std::getline(names, name);)
+            EXPECT_TRUE(name == "Tarnsel.book" || name == "TSstyle.book" || name == "games.pgn" ||
+                        name == "style.txt" || name == "out.txt")
+                << "left behind: " << name;
+
+        ASSERT_EQ(Build(c.large, &output), 0) << output;
+        EXPECT_GT(ReadFile(dir + "/" + c.book).size(), old.size());
+        struct stat info;
+        ASSERT_EQ(stat((dir + "/" + c.book).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    }
 }
 
 // The books the build ships in the engine's working folder: read without

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "knowledge/tablebase_fixture.h"
+#include "support/book_files.h"
 #include "support/engine_process.h"
 #include "support/shell.h"
 
@@ -314,7 +315,9 @@ TEST(WindowsPrograms, TableGeneratorWritesTheFilesOfTheLinuxBuild) {
 }
 
 // The Windows book builder writes byte for byte the shipped books that the
-// Linux one made from the same text.
+// Linux one made from the same text, over an old book of the same name (the
+// finished file replaces it: a plain rename would fail there) and leaving no
+// other file behind.
 TEST(WindowsPrograms, BookBuilderWritesTheShippedBooks) {
     TablebaseFixture folder;  // a temporary folder
     struct Case {
@@ -326,6 +329,7 @@ TEST(WindowsPrograms, BookBuilderWritesTheShippedBooks) {
                          "/tools/book_data/style_lines.txt'"},
     };
     for (const Case& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(folder.Path(c.book), "an old book"));
         std::string output;
         ASSERT_EQ(RunShell(WINE_COMMAND_PREFIX " '" TARNSEL_WINDOWS_DIR "/book_builder.exe' " + c.arguments + " 2>&1",
                            output),
@@ -335,6 +339,9 @@ TEST(WindowsPrograms, BookBuilderWritesTheShippedBooks) {
         EXPECT_GT(expected.size(), 4u) << c.book;
         EXPECT_TRUE(TablebaseFixture::ReadFile(folder.Path(c.book)) == expected) << c.book;
     }
+    std::string listing;
+    RunShell("LC_ALL=C ls '" + folder.folder() + "'", listing);
+    EXPECT_EQ(listing, "TSstyle.book\nTarnsel.book\n");
 }
 
 // The lines between "List of book moves" and "end of list" after a command.

@@ -20,6 +20,7 @@
 // notation. A move that cannot be read ends its game with a message naming
 // the file and line; the positions before it still count.
 #include <array>
+#include <cerrno>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,7 @@
 
 #include "knowledge/book.h"
 #include "pgn_moves.h"
+#include "platform/files.h"
 #include "position/notation.h"
 #include "position/position.h"
 
@@ -66,10 +68,13 @@ Key CurrentKey() {
     return k;
 }
 
+// The book goes to a new file beside the old one, which it replaces only
+// once it is complete: a write that fails leaves the old book in place.
 bool WriteBook(const char* path, const BookMap& records, int64_t minCount) {
-    std::FILE* f = std::fopen(path, "wb");
+    std::string temporary, reason;
+    std::FILE* f = CreateFileBeside(path, temporary, reason);
     if (f == nullptr) {
-        std::fprintf(stderr, "cannot create %s\n", path);
+        std::fprintf(stderr, "cannot create %s (%s)\n", path, reason.c_str());
         return false;
     }
     bool ok = std::fwrite(Header, 1, sizeof Header, f) == sizeof Header;
@@ -85,10 +90,17 @@ bool WriteBook(const char* path, const BookMap& records, int64_t minCount) {
         ok = ok && std::fwrite(r, 1, sizeof r, f) == sizeof r;
         ++written;
     }
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "cannot write %s\n", path);
-    else std::fprintf(stderr, "%s: %ld positions\n", path, written);
-    return ok;
+    if (!ok) {
+        DiscardFile(f, temporary);
+        std::fprintf(stderr, "cannot write %s (%s), the old file is kept\n", path, std::strerror(errno));
+        return false;
+    }
+    if (!ReplaceWithFile(f, temporary, path, reason)) {
+        std::fprintf(stderr, "cannot write %s (%s), the old file is kept\n", path, reason.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "%s: %ld positions\n", path, written);
+    return true;
 }
 
 // Options common to the modes; the rest of the arguments are the input files.
