@@ -17,6 +17,7 @@
 #include "knowledge/tablebase.h"
 #include "platform/clock.h"
 #include "platform/data_files.h"
+#include "platform/files.h"
 #include "platform/output.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
@@ -136,7 +137,7 @@ void WriteDefaultConfig() {
 std::FILE* OpenInstalledDefaultConfig() {
     char installed[4096];
     if (!InstalledDataFile(ConfigFileName, installed, sizeof installed)) return nullptr;
-    std::FILE* from = std::fopen(installed, "rb");
+    std::FILE* from = OpenRegularFile(installed, "rb");
     if (from == nullptr) return nullptr;
     std::FILE* to = std::fopen(ConfigFileName, "wb");
     bool copied = to != nullptr;
@@ -150,10 +151,10 @@ std::FILE* OpenInstalledDefaultConfig() {
     if (copied) {
         std::printf("Tarnsel.ini: default settings copied from %s\n", installed);
         std::fflush(stdout);
-        return std::fopen(ConfigFileName, "r");
+        return OpenRegularFile(ConfigFileName, "r");
     }
     if (to != nullptr) std::remove(ConfigFileName);  // never leave half a copy behind
-    return std::fopen(installed, "r");
+    return OpenRegularFile(installed, "r");
 }
 
 // Reads the settings from an open file. Stops at the end of the file or at
@@ -214,8 +215,8 @@ void ReadSettings(std::FILE* file) {
     }
 }
 
-[[noreturn]] void CannotReadConfig(int error) {
-    std::printf("ERROR: Tarnsel.ini cannot be read (%s)\n", std::strerror(error));
+[[noreturn]] void CannotReadConfig(const char* reason) {
+    std::printf("ERROR: Tarnsel.ini cannot be read (%s)\n", reason);
     std::fflush(stdout);
     std::exit(1);
 }
@@ -235,10 +236,12 @@ void ReadConfig() {
     bookLearn = -1;
 
     errno = 0;
-    std::FILE* file = std::fopen(ConfigFileName, "r");
-    // A file that is there but cannot be read (a folder, no permission) is
-    // not a missing one: writing the defaults would destroy it.
-    if (file == nullptr && errno != 0 && errno != ENOENT) CannotReadConfig(errno);
+    bool notRegular = false;
+    std::FILE* file = OpenRegularFile(ConfigFileName, "r", &notRegular);
+    // A file that is there but cannot be read (a folder, a FIFO, no
+    // permission) is not a missing one: writing the defaults would destroy it.
+    if (file == nullptr && (notRegular || (errno != 0 && errno != ENOENT)))
+        CannotReadConfig(notRegular && errno != EISDIR ? "not a regular file" : std::strerror(errno));
     if (file == nullptr) file = OpenInstalledDefaultConfig();
     if (file == nullptr) {
         PrintLine("WARNING: Tarnsel.ini not found, create new");
@@ -247,7 +250,7 @@ void ReadConfig() {
         bookLearn = 1;
     } else {
         ReadSettings(file);
-        if (configReadError != 0) CannotReadConfig(configReadError);
+        if (configReadError != 0) CannotReadConfig(std::strerror(configReadError));
     }
 
     if (bookLearn == -1) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }  // either kind on Windows
@@ -31,9 +33,11 @@ bool InstalledDataFile(const char* name, char* path, int size) {
 }
 
 std::FILE* OpenDataFile(const char* name, const char* mode) {
-    std::FILE* file = std::fopen(name, mode);
-    if (file != nullptr) return file;
+    bool notRegular = false;
+    std::FILE* file = OpenRegularFile(name, mode, &notRegular);
+    // A FIFO or folder of the name is the working folder's file, and unusable.
+    if (file != nullptr || notRegular) return file;
     char installed[4096];
     if (!InstalledDataFile(name, installed, sizeof installed)) return nullptr;
-    return std::fopen(installed, mode);
+    return OpenRegularFile(installed, mode);
 }

@@ -12,8 +12,9 @@
 // False when the program's own location is unknown or the path does not fit.
 bool InstalledDataFile(const char* name, char* path, int size);
 
-// Opens name in the working folder, or else its installed copy; nullptr when
-// neither opens.
+// Opens name in the working folder, or else its installed copy, for reading
+// (regular files only: a FIFO or folder of the name is never waited on and
+// gives nullptr); nullptr when neither opens.
 std::FILE* OpenDataFile(const char* name, const char* mode);
 
 // The running program's own path, in path (size bytes); false when unknown or

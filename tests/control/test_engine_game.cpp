@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -432,6 +433,35 @@ TEST(EngineStartUp, ConfigurationFileCases) {
 }  // namespace
 
 namespace {
+
+// A FIFO (or anything else that is no regular file) named like a book or a
+// table never holds the start-up: it is refused as that file's usual fault.
+// A FIFO Tarnsel.ini is a settings file that cannot be read (exit status 1).
+TEST(EngineStartUp, FifosNamedLikeItsFilesDoNotHoldItUp) {
+    const std::string engine = EngineProcess::DefaultEnginePath();
+    EngineProcess books(std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 1\nTbPath tb\n"}},
+                        {"/bin/sh", "-c",
+                         "mkfifo Tarnsel.book TSstyle.book && mkdir tb && mkfifo tb/kqk.nbw && exec '" + engine + "'"},
+                        false);
+    bool found = false;
+    const std::vector<std::string> lines = books.WaitForLine("feature done=1", Timeout, &found);
+    ASSERT_TRUE(found) << "the start-up stopped after '" << (lines.empty() ? "" : lines.back()) << "'";
+    for (const char* expected :
+         {"Tablebase file kqk.nbw not registered: not a regular file", "Reading main book...",
+          "ERROR: opening book was damaged", "Reading style book..."}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "ERROR: opening book was damaged"), 2);
+    books.Send("quit");
+    EXPECT_EQ(books.WaitExit(Timeout), 0);
+
+    EngineProcess settings(std::vector<EngineProcess::File>{},
+                           {"/bin/sh", "-c", "mkfifo Tarnsel.ini && exec '" + engine + "'"}, false);
+    EXPECT_EQ(settings.WaitExit(Timeout), 1) << "the start-up waited on the FIFO";
+    std::vector<std::string> out;
+    for (std::string line; settings.ReadLine(line, 1000);) out.push_back(line);
+    EXPECT_NE(std::find(out.begin(), out.end(), "ERROR: Tarnsel.ini cannot be read (not a regular file)"), out.end());
+}
 
 TEST(EngineStartUp, MissingFileIsWrittenWithTheDefaults) {
     EngineProcess engine;

@@ -11,7 +11,9 @@
 #include <cstring>
 
 TableFileHandle OpenTableFile(const char* path, std::string& reason) {
-    const int fd = open(path, O_RDONLY);
+    // O_NONBLOCK: a FIFO of a table's name opens at once (and is then
+    // refused) instead of waiting for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         reason = std::strerror(errno);
         return NoTableFile;
@@ -22,6 +24,8 @@ TableFileHandle OpenTableFile(const char* path, std::string& reason) {
         close(fd);
         return NoTableFile;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 
