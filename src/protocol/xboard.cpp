@@ -387,10 +387,14 @@ bool LooksLikeMove(const char* word) {
            word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
 }
 
+void PlayUserMove(const char* move) {
+    if (xboardSession.positionRefused || TryUserMove(move) == 0) PrintIllegalMove(move);
+}
+
 void UserMove() {
     char move[WordSize];
     ReadWord(move, sizeof move);
-    if (xboardSession.positionRefused || TryUserMove(move) == 0) PrintIllegalMove(move);
+    PlayUserMove(move);
 }
 
 // "hint": the reply the engine expected when it moved, while it is still a
@@ -629,6 +633,12 @@ int RunEngine() {
             std::strncpy(word, control.pendingInput, sizeof word - 1);
             word[sizeof word - 1] = 0;
             control.pendingInput[0] = 0;
+            if (xboardSession.pendingUserMove) {
+                // The interface's move that ended the pondering.
+                xboardSession.pendingUserMove = false;
+                PlayUserMove(word);
+                continue;
+            }
         } else {
             ReadWord(word, sizeof word);
         }

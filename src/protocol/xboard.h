@@ -19,6 +19,8 @@ struct XboardSession {
     // A refused "setboard": every move is answered "Illegal move" and the
     // engine neither thinks nor analyses until a position is set up again.
     bool positionRefused = false;
+    // The word waiting in pendingInput came as "usermove M" during pondering.
+    bool pendingUserMove = false;
     // The reply the engine expected when it last moved, for "hint".
     int32_t expectedReply = 0;
     // "ping" numbers read during the engine's own search, answered once its

@@ -161,6 +161,7 @@ bool XboardPonderInputStops() {
         std::fflush(stdout);
         return true;
     }
+    xboardSession.pendingUserMove = false;
     for (;;) {
         while (AnswerWaitingPing())
             if (UnreadInputWaiting() == 0) return false;
@@ -172,6 +173,11 @@ bool XboardPonderInputStops() {
         } else if (std::strcmp(control.pendingInput, "otim") == 0) {
             char value[100];
             ReadWord(value, sizeof(value));
+        } else if (SpeaksProtocolTwo() && std::strcmp(control.pendingInput, "usermove") == 0) {
+            // The move itself decides; a miss leaves it for the loop as a usermove.
+            ReadPendingWord();
+            xboardSession.pendingUserMove = true;
+            break;
         } else {
             break;
         }

@@ -499,6 +499,31 @@ TEST(Uci, OwnBookAndItsCandidateLines) {
     EXPECT_EQ(uci.Quit(), 0);
 }
 
+// An analysis ("go infinite", or "go" with no limit) of a book position
+// searches it, the book's moves among the others: lines with scores and
+// growing depth, not one book move without a score.
+TEST(Uci, AnalysisOfABookPositionSearches) {
+    InitForTests();
+    const std::string book = BookFileBytes({RecordAfterMove("e2e4", 0, 30), RecordAfterMove("d2d4", 0, 10)});
+    UciEngine uci(std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"},
+                                                   {"Tarnsel.book", book}});
+    for (const char* go : {"go infinite", "go"}) {
+        SCOPED_TRACE(go);
+        uci.Send("position startpos");
+        uci.Send(go);
+        std::vector<std::string> infos;
+        while (infos.empty() || Field(infos.back(), "depth") < 4) {
+            const std::vector<std::string> lines = uci.WaitFor("info depth");
+            for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "info string")) << l;
+            const std::vector<std::string> more = InfoLines(lines);
+            infos.insert(infos.end(), more.begin(), more.end());
+        }
+        for (const std::string& l : infos) EXPECT_TRUE(FullMatch(l, InfoForm)) << l;
+        uci.Search("stop");
+    }
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
 // NalimovPath and NalimovCache set the tables up again; what the table code
 // reports comes as "info string".
 TEST(Uci, NalimovPathAndCacheRegisterTheTablesAgain) {
