@@ -2,6 +2,7 @@
 // of the access code, the probe and the engine's use of the tables.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "knowledge/tablebase.h"
 
 class TablebaseFixture {
 public:
@@ -52,3 +55,17 @@ public:
 private:
     std::string folder_;
 };
+
+// Starts the engine's tables on folder (its start-up line kept off the test's
+// output), and takes them away again: a folder that does not exist.
+inline void UseTablesQuietly(const std::string& folder) {
+    std::snprintf(TbPath, TbPathSize, "%s", folder.c_str());
+    TbCache = 1;
+    testing::internal::CaptureStdout();
+    InitTablebases();
+    testing::internal::GetCapturedStdout();
+}
+inline void UseNoTables() {
+    std::snprintf(TbPath, TbPathSize, "%s", "/nonexistent-tarnsel-tables");
+    InitTablebases();
+}

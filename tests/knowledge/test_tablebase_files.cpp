@@ -206,11 +206,7 @@ class TablebaseProbe : public TablebaseFiles {
 protected:
     void SetUp() override {
         InitForTests();
-        std::snprintf(TbPath, TbPathSize, "%s", generated->folder().c_str());
-        TbCache = 1;
-        testing::internal::CaptureStdout();
-        InitTablebases();
-        testing::internal::GetCapturedStdout();
+        UseTablesQuietly(generated->folder());
     }
 };
 

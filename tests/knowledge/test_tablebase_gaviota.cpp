@@ -82,15 +82,6 @@ Score GaviotaScoreOfPosition(int side, int ply) {
     return GaviotaScore(side, ply, squares[0], squares[1], types[0], types[1]);
 }
 
-// Points the engine's probe at a folder of tables, quietly.
-void UseTables(const std::string& folder) {
-    std::snprintf(TbPath, TbPathSize, "%s", folder.c_str());
-    TbCache = 1;
-    testing::internal::CaptureStdout();
-    InitTablebases();
-    testing::internal::GetCapturedStdout();
-}
-
 const char* const GaviotaMissing = "Gaviota's 3-man tables (Debian: gaviotatb) are not installed";
 
 }  // namespace
@@ -148,7 +139,7 @@ TEST(TablebaseGaviota, ProbeScoresAgreeWithEitherColourStrong) {
     TablebaseFixture tb;
     ASSERT_TRUE(tb.Generate("kqk krk kpk kbk knk"));
     InitForTests();
-    UseTables(tb.folder());
+    UseTablesQuietly(tb.folder());
     ASSERT_EQ(tablebasePieceLimit, 1);
 
     const char** list = tbpaths_add(tbpaths_init(), GaviotaFolder);
@@ -196,8 +187,7 @@ TEST(TablebaseGaviota, ProbeScoresAgreeWithEitherColourStrong) {
     tbcache_done();
     tb_done();
     tbpaths_done(list);
-    std::snprintf(TbPath, TbPathSize, "%s", "/nonexistent-tarnsel-tables");
-    InitTablebases();
+    UseNoTables();
 }
 
 // Positions with an en-passant right, which our tables do not hold: every
@@ -212,7 +202,7 @@ TEST(TablebaseGaviota, EnPassantRightsScoreAsTheBestMoveOnePlyOn) {
     if (!TablebaseFixture::PathExists(generated + "/complete"))
         GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
     InitForTests();
-    UseTables(generated);
+    UseTablesQuietly(generated);
     ASSERT_EQ(tablebasePieceLimit, 2);
     const char** list = tbpaths_add(tbpaths_init(), GaviotaFolder);
     tb_init(0, tb_CP4, list);
@@ -281,6 +271,5 @@ TEST(TablebaseGaviota, EnPassantRightsScoreAsTheBestMoveOnePlyOn) {
     tbcache_done();
     tb_done();
     tbpaths_done(list);
-    std::snprintf(TbPath, TbPathSize, "%s", "/nonexistent-tarnsel-tables");
-    InitTablebases();
+    UseNoTables();
 }

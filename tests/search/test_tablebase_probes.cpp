@@ -13,17 +13,10 @@ namespace {
 
 class TablebaseSearch : public SearchTest {
 protected:
-    void Use(const TablebaseFixture& tb) { Use(tb.folder()); }
-    void Use(const std::string& folder) {
-        std::snprintf(TbPath, TbPathSize, "%s", folder.c_str());
-        TbCache = 1;
-        testing::internal::CaptureStdout();
-        InitTablebases();
-        testing::internal::GetCapturedStdout();
-    }
+    void Use(const TablebaseFixture& tb) { UseTablesQuietly(tb.folder()); }
+    void Use(const std::string& folder) { UseTablesQuietly(folder); }
     void TearDown() override {
-        std::snprintf(TbPath, TbPathSize, "%s", "/nonexistent-tarnsel-tables");
-        InitTablebases();
+        UseNoTables();
         searchProbeLimit = -2;
     }
 };
