@@ -168,3 +168,52 @@ TEST(TablebaseEndgames, EngineConvertsWinsAndHoldsDraws) {
         stockfish.Send("quit");
     }
 }
+
+// Through UCI with the tables: the mates shown are the true distances (a
+// mate-limited search ends by itself), and a double push that lets an enemy
+// pawn take en passant into a lost ending is not played (b7-b5 a5xb6).
+TEST(TablebaseEndgames, UciShowsTrueMateDistancesAndAvoidsEnPassantLosses) {
+    if (!TablebaseFixture::PathExists(TableFolder + "/complete"))
+        GTEST_SKIP() << "no tables in " << TableFolder << " (cmake --build build --target tables)";
+    ASSERT_LT(TableFolder.size(), 100u) << "TbPath holds 99 characters";
+    struct Case {
+        const char* fen;
+        const char* go;
+        const char* score;  // of the last info line
+        const char* bestmove;
+        bool forbidden;  // the bestmove is the one that must not be played
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/1Q6 w - - 0 1", "go mate 1", " score mate 1 ", "b1b8", false},
+        {"8/8/7k/8/6K1/Q7/8/8 w - - 0 1", "go depth 2", " score mate 4 ", "", false},
+        {"4Q3/2k5/8/8/K7/8/8/8 b - - 0 1", "go depth 2", " score mate -6 ", "", false},
+        {"8/1p6/8/P7/8/8/2k5/K7 b - - 0 1", "go depth 4", " score cp 0 ", "b7b5", true},
+    };
+    const std::string ini = "BookLearn FALSE\nHash 8\nTbPath " + TableFolder + "\nTbCache 8\n";
+    EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", ini}});
+    ASSERT_TRUE(engine.started());
+    engine.Send("uci");
+    bool ok = false;
+    engine.WaitForLine("uciok", 20000, &ok);
+    ASSERT_TRUE(ok);
+    for (const Case& c : cases) {
+        engine.Send(std::string("position fen ") + c.fen);
+        engine.Send(c.go);
+        bool done = false;
+        const std::vector<std::string> lines =
+            engine.WaitForLine([](const std::string& l) { return l.rfind("bestmove", 0) == 0; }, 20000, &done);
+        ASSERT_TRUE(done) << c.fen << " " << c.go << ": no bestmove by itself";
+        std::string last;
+        for (const std::string& l : lines)
+            if (l.rfind("info depth", 0) == 0 && l.find(" score ") != std::string::npos) last = l;
+        EXPECT_NE(last.find(c.score), std::string::npos) << c.fen << ": " << last;
+        const std::string best = lines.back().substr(9, 4);
+        if (c.forbidden) {
+            EXPECT_NE(best, c.bestmove) << c.fen;
+        } else if (*c.bestmove != 0) {
+            EXPECT_EQ(best, c.bestmove) << c.fen;
+        }
+    }
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(20000), 0);
+}
