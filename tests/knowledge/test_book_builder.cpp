@@ -186,6 +186,48 @@ TEST_F(BookBuilder, StyleClassesByMoverAndDump) {
     EXPECT_NE(output.find("bad.txt:2: no legal move \"Ke3\""), std::string::npos) << output;
 }
 
+// A game with a FEN tag starts from that position: the book holds the
+// positions after its own moves. A FEN that cannot be set up is reported with
+// its file and line, and only that game is skipped.
+TEST_F(BookBuilder, GamesWithAFenTagStartFromIt) {
+    Write("fen.pgn", "[Event \"from the FEN\"]\n"
+                     "[SetUp \"1\"]\n"
+                     "[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2\"]\n"
+                     "\n2. Nf3 Nc6 3. Bb5 *\n\n"
+                     "[Event \"a rank short\"]\n"
+                     "[SetUp \"1\"]\n"
+                     "[FEN \"rnbqkbnr/pppp1ppp/8/4p3/4P3/PPPP1PPP/RNBQKBNR w KQkq - 0 2\"]\n"
+                     "\n2. Nf3 *\n");
+    std::string output, dump;
+    ASSERT_EQ(Build("main --out fen.book fen.pgn", &output), 0) << output;
+    EXPECT_EQ(output.find("no legal move"), std::string::npos) << output;
+    EXPECT_NE(output.find("fen.pgn:9: bad FEN"), std::string::npos) << output;
+    ASSERT_EQ(Build("dump fen.book", &dump), 0);
+    for (const char* record : {"rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b class 0 count 1\n",
+                               "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w class 0 count 1\n",
+                               "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b class 0 count 1\n",
+                               "3 records\n"})
+        EXPECT_NE(dump.find(record), std::string::npos) << record << "in\n" << dump;
+}
+
+// Style lines are read whole, however long: a line of 1,200 moves is one line
+// (four positions), and the tail of a long line is never taken for a line of
+// its own.
+TEST_F(BookBuilder, StyleLinesOfAnyLength) {
+    std::string shuffle = "2";
+    for (int k = 0; k < 300; ++k) shuffle += " Nf3 Nf6 Ng1 Ng8";
+    ASSERT_GT(shuffle.size(), 4096u);
+    Write("long.txt", "# knights out and back\n" + shuffle + "\n");
+    std::string output, dump;
+    ASSERT_EQ(Build("style --out long.book long.txt", &output), 0) << output;
+    ASSERT_EQ(Build("dump long.book", &dump), 0);
+    EXPECT_NE(dump.find("\n4 records\n"), std::string::npos) << dump;
+
+    Write("tail.txt", "2 e4" + std::string(4091, ' ') + "4 e4 e5\n");
+    EXPECT_NE(Build("style --out tail.book tail.txt", &output), 0);
+    EXPECT_NE(output.find("tail.txt:1: no legal move \"4\""), std::string::npos) << output;
+}
+
 // A book is written beside its target and renamed over it only when whole:
 // a write that fails (here the file-size limit stands in for a full disk)
 // leaves the old book as it was and no stray file behind; a good one replaces

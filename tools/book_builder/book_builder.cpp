@@ -17,7 +17,7 @@
 //       Each game's moves in coordinate notation, one game a line.
 //
 // Moves may be written in algebraic (Nf3, O-O, e8=Q) or coordinate (g1f3)
-// notation. A move that cannot be read ends its game with a message naming
+// notation; a game with a FEN tag starts from its position. A move that cannot be read ends its game with a message naming
 // the file and line; the positions before it still count.
 #include <array>
 #include <cerrno>
@@ -138,7 +138,13 @@ bool ForEachGame(const Options& o, Visit visit, EndGame endGame) {
         int line = 1;
         PgnGame game;
         while (ReadPgnGame(f, line, game)) {
-            StartGamePosition();
+            const char* reason = nullptr;
+            if (!StartGamePosition(game, reason)) {
+                std::fprintf(stderr, "%s:%d: bad FEN \"%s\" (%s), game skipped\n", name.c_str(), game.fenLine,
+                             game.fen.c_str(), reason);
+                ++games;
+                continue;
+            }
             int ply = 0;
             for (const std::string& word : game.moves) {
                 if (ply >= o.plies) break;
@@ -197,6 +203,15 @@ int StyleRank(int styleClass) {
     }
 }
 
+// The next line of a text file, however long, without its line end; false
+// at the end of the file.
+bool ReadWholeLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') line += static_cast<char>(c);
+    return c != EOF || !line.empty();
+}
+
 int BuildStyle(const Options& o) {
     BookMap records;
     for (const std::string& name : o.files) {
@@ -205,11 +220,10 @@ int BuildStyle(const Options& o) {
             std::fprintf(stderr, "cannot open %s\n", name.c_str());
             return 1;
         }
-        char buffer[4096];
+        std::string line;
         int lineNumber = 0;
-        while (std::fgets(buffer, sizeof buffer, f) != nullptr) {
+        while (ReadWholeLine(f, line)) {
             ++lineNumber;
-            std::string line = buffer;
             const size_t hash = line.find('#');
             if (hash != std::string::npos) line.resize(hash);
             std::vector<std::string> words;

@@ -15,8 +15,8 @@ const char* const StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 
 bool IsResult(const std::string& t) { return t == "1-0" || t == "0-1" || t == "1/2-1/2" || t == "*"; }
 
-// "Name "value"" inside the brackets of a tag.
-void ReadTag(const std::string& tag, PgnGame& game) {
+// "Name "value"" inside the brackets of a tag, found on line lineNumber.
+void ReadTag(const std::string& tag, int lineNumber, PgnGame& game) {
     const size_t space = tag.find(' ');
     const size_t open = tag.find('"');
     const size_t close = tag.rfind('"');
@@ -29,6 +29,11 @@ void ReadTag(const std::string& tag, PgnGame& game) {
         game.name = value + (game.name.empty() ? "" : ": " + game.name);
     } else if (name == "Variation") {
         game.name += (game.name.empty() ? "" : ": ") + value;
+    } else if (name == "FEN") {
+        // The game starts from this position ("SetUp" says so too, but the
+        // FEN is what counts).
+        game.fen = value;
+        game.fenLine = lineNumber;
     }
 }
 
@@ -88,8 +93,8 @@ bool ReadPgnGame(std::FILE* file, int& lineNumber, PgnGame& game) {
                 }
                 tag += static_cast<char>(c);
             }
+            ReadTag(tag, lineNumber, game);
             if (c == '\n') ++lineNumber;
-            ReadTag(tag, game);
             continue;
         }
         if (c == '{') {
@@ -135,6 +140,18 @@ bool ReadPgnGame(std::FILE* file, int& lineNumber, PgnGame& game) {
 void StartGamePosition() {
     SetupFromString(StartFen);
     SelectMakeRoutines();
+}
+
+bool StartGamePosition(const PgnGame& game, const char*& reason) {
+    if (game.fen.empty()) {
+        StartGamePosition();
+        return true;
+    }
+    reason = CheckSetupString(game.fen.c_str());
+    if (reason != nullptr) return false;
+    SetupFromString(game.fen.c_str());
+    SelectMakeRoutines();
+    return true;
 }
 
 Move FindMove(const std::string& word) {
