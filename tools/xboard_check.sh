@@ -16,7 +16,18 @@
 # polyglot.log, and its complaints and any line of ours that is not UCI fail
 # the check. EMPTY_FOLDER=1 starts Tarnsel in an empty working folder (as a
 # user who has just registered an installed engine would) instead of one with
-# a Tarnsel.ini.
+# a Tarnsel.ini. FIRST_OPTIONS="OwnBook=0" has xboard set Tarnsel's engine
+# options at start-up (xboard's -firstOptions). POSITION="FEN" starts from
+# that position (sent with setboard). ANALYZE=SECONDS runs no games: xboard
+# analyses the position with Tarnsel for that long, a screenshot of the board
+# and the engine output is taken at the end, and Tarnsel's last thinking line
+# is printed; the check fails when there is none. XVFB_DISPLAY=:91 (say) picks
+# the virtual display instead of a random one. BOOKS=DIR gives Tarnsel the
+# books of DIR (Tarnsel.book and TSstyle.book, as the build puts them in run/).
+#
+# Every run fails when Tarnsel says "Error" or "Illegal move", or when an
+# xboard protocol-2 feature it announced is rejected or is still unanswered
+# when xboard starts its first game ("new").
 #
 # Needs xboard, xvfb and imagemagick (apt-get install -y xboard xvfb imagemagick).
 set -u
@@ -54,7 +65,23 @@ else
     printf 'BookLearn         FALSE\nHash              16\n' > "$out/engine/Tarnsel.ini"
 fi
 
-display=:$((90 + RANDOM % 100))
+if [ -n "${BOOKS:-}" ]; then
+    cp "$BOOKS/Tarnsel.book" "$BOOKS/TSstyle.book" "$out/engine/" || exit 1
+fi
+start_options=()
+if [ -n "${POSITION:-}" ]; then
+    printf '%s\n' "$POSITION" > "$out/start.fen"
+    start_options+=(-lpf "$out/start.fen")
+fi
+[ -n "${FIRST_OPTIONS:-}" ] && start_options+=(-firstOptions "$FIRST_OPTIONS")
+
+# A display no other X server holds (its lock file is there while it runs).
+display=${XVFB_DISPLAY:-}
+for _ in $(seq 50); do
+    [ -n "$display" ] && break
+    n=$((90 + RANDOM % 400))
+    [ -e "/tmp/.X$n-lock" ] || display=:$n
+done
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null' EXIT
@@ -65,30 +92,72 @@ for _ in $(seq 50); do
 done
 
 # MINUTES may be xboard's minutes:seconds ("0:06") for short games, taken without a picture.
-if [[ "$minutes" == *:* ]]; then
+if [ -n "${ANALYZE:-}" ]; then
+    DISPLAY=$display HOME="$out/home" "$xboard" -fcp "$first" -fd "$out/engine" "${start_options[@]}" \
+        -mode Analysis -engineOutputUp true -saveSettingsOnExit false \
+        -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
+    xboard_pid=$!
+    sleep "$ANALYZE"
+    command -v import >/dev/null && DISPLAY=$display import -window root "$out/analysis.png" 2>/dev/null
+    kill "$xboard_pid" 2>/dev/null
+    wait "$xboard_pid"
+    limit=
+elif [[ "$minutes" == *:* ]]; then
     limit=$((games * 120 + 60))
     picture_after=
 else
     limit=$((games * minutes * 150 + 60))
     picture_after=$((minutes * 60))
 fi
-DISPLAY=$display HOME="$out/home" timeout "$limit" "$xboard" \
-    -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" \
-    -tc "$minutes" -inc "${INC:-0}" -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
-    -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
-xboard_pid=$!
-# A picture of the board half way through the first game.
-if [ -n "$picture_after" ]; then
-    sleep "$picture_after"
-    command -v import >/dev/null && DISPLAY=$display import -window root "$out/board.png" 2>/dev/null
-fi
-wait "$xboard_pid"
-status=$?
+if [ -n "$limit" ]; then
+    DISPLAY=$display HOME="$out/home" timeout "$limit" "$xboard" \
+        -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" "${start_options[@]}" \
+        -tc "$minutes" -inc "${INC:-0}" -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
+        -pgnExtendedInfo true -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
+    xboard_pid=$!
+    # A picture of the board half way through the first game.
+    if [ -n "$picture_after" ]; then
+        sleep "$picture_after"
+        command -v import >/dev/null && DISPLAY=$display import -window root "$out/board.png" 2>/dev/null
+    fi
+    wait "$xboard_pid"
+    status=$?
 
-grep -v -e '^ALSA lib' -e 'aplay:' "$out/xboard.out"
-if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
-    echo "xboard check FAILED (exit status $status); see $out/debug.txt"
+    grep -v -e '^ALSA lib' -e 'aplay:' "$out/xboard.out"
+    if [ $status -ne 0 ] || ! grep -q "final score" "$out/xboard.out"; then
+        echo "xboard check FAILED (exit status $status); see $out/debug.txt"
+        exit 1
+    fi
+fi
+
+# What xboard logged of our side: "N <first : line" read, "N >first : line" sent.
+if grep -E '<first : (Error|Illegal move|tellusererror)' "$out/debug.txt"; then
+    echo "xboard check FAILED: Tarnsel reported an error to xboard"
     exit 1
+fi
+if [ "${ENGINE_PROTOCOL:-xboard}" = xboard ] && grep -q '>first : protover 2\|^protover 2' "$out/debug.txt"; then
+    # Each announced feature is answered before the first "new" (features are
+    # sent one per word, options one per line).
+    announced=$(sed -n '/>first : new/q;p' "$out/debug.txt" | grep '<first : feature ' |
+        sed -e 's/^.*<first : feature //' -e 's/option="[^"]*"/option=x/g' | grep -o '[a-z]*=' | grep -c -v '^done=$')
+    accepted=$(sed -n '/>first : new/q;p' "$out/debug.txt" | grep -c -E '>first : accepted [a-z]+$' )
+    accepted_done=$(sed -n '/>first : new/q;p' "$out/debug.txt" | grep -c '>first : accepted done$')
+    rejected=$(grep -c '>first : rejected' "$out/debug.txt")
+    echo "features: $announced announced, $((accepted - accepted_done)) accepted before the first game, $rejected rejected"
+    if [ "$rejected" -ne 0 ] || [ $((accepted - accepted_done)) -ne "$announced" ]; then
+        echo "xboard check FAILED: a feature was rejected or not answered before the first game"
+        exit 1
+    fi
+fi
+if [ -n "${ANALYZE:-}" ]; then
+    last=$(grep -E '<first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ ' "$out/debug.txt" | tail -1 | sed 's/^.*<first : //')
+    if [ -z "$last" ]; then
+        echo "xboard check FAILED: no thinking line in the analysis; see $out/debug.txt"
+        exit 1
+    fi
+    echo "last thinking line: $last"
+    echo "xboard check passed: analysis in $out/analysis.png"
+    exit 0
 fi
 if [ "${ENGINE_PROTOCOL:-xboard}" = uci ]; then
     # After "uci" every line of ours must be UCI; polyglot notes what it cannot use.
