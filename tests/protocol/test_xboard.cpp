@@ -582,6 +582,26 @@ TEST(XboardTwo, AnalysisOfABookPositionSearches) {
     EXPECT_EQ(xb.Quit(), 0);
 }
 
+// setboard during an analysis: the analysis goes on from the new position.
+TEST(XboardTwo, SetboardDuringAnalysisAnalysesTheNewPosition) {
+    XboardTwo xb;
+    xb.NewGame();
+    xb.Send("force");
+    xb.Send("post");
+    xb.Send("analyze");
+    xb.WaitForThinking();
+    xb.Send("setboard k7/8/2K5/8/8/8/8/1R6 w - - 0 1");
+    xb.WaitFor("Start analyzing");
+    bool mate = false;
+    while (!mate) {
+        for (const std::string& l : ThinkingLines(xb.WaitForThinking()))
+            mate = mate || ScoreOf(l) == 100002;
+    }
+    xb.Send("exit");
+    xb.Sync();
+    EXPECT_EQ(xb.Quit(), 0);
+}
+
 // "help" lists the console commands and points to the manual page, in
 // either protocol.
 TEST(XboardOne, HelpListsTheConsoleCommands) {
