@@ -17,19 +17,26 @@ int LastSeparator(const char* path, int end) {
 
 }  // namespace
 
-bool InstalledDataFile(const char* name, char* path, int size) {
-    if (!ExecutablePath(path, size)) return false;
+bool DataFileBesideProgram(const char* name, char* path, int size) {
     // The program's path is resolved, so the folder above its own is the
-    // prefix: /usr/bin/tarnsel gives /usr/share/tarnsel/.
+    // prefix: /usr/bin/tarnsel gives /usr/share/tarnsel/. Debian keeps games
+    // apart: /usr/games/tarnsel has its data in /usr/share/games/tarnsel/.
     const int programFolder = LastSeparator(path, static_cast<int>(std::strlen(path)));
     if (programFolder < 0) return false;
     const int prefix = LastSeparator(path, programFolder);
-    const char* const below = prefix >= 0 ? "share/tarnsel/" : "../share/tarnsel/";
+    const char* const folderName = path + prefix + 1;
+    const bool games = programFolder - (prefix + 1) == 5 && std::strncmp(folderName, "games", 5) == 0;
+    const char* below = games ? "share/games/tarnsel/" : "share/tarnsel/";
+    if (prefix < 0) below = games ? "../share/games/tarnsel/" : "../share/tarnsel/";
     const size_t kept = static_cast<size_t>(prefix >= 0 ? prefix + 1 : programFolder + 1);
     if (kept + std::strlen(below) + std::strlen(name) + 1 > static_cast<size_t>(size)) return false;
     std::strcpy(path + kept, below);
     std::strcat(path, name);
     return true;
+}
+
+bool InstalledDataFile(const char* name, char* path, int size) {
+    return ExecutablePath(path, size) && DataFileBesideProgram(name, path, size);
 }
 
 std::FILE* OpenDataFile(const char* name, const char* mode) {
