@@ -5,10 +5,12 @@
 #
 #   tools/debian_package.sh [BUILD_DIR]
 #
-# Needs the "package" set of tools/install_packages.sh (dpkg-dev for the
-# flags and the shared-library dependencies, lintian).
+# Installs what it needs first, when missing: the "package" set of
+# tools/install_packages.sh (dpkg-dev for the flags and the shared-library
+# dependencies, lintian).
 set -eu
 cd "$(dirname "$0")/.."
+tools/install_packages.sh package
 build=${1:-build-deb}
 jobs=$(nproc 2>/dev/null || echo 4)
 
