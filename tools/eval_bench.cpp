@@ -67,8 +67,8 @@ inline void Restore(const Snapshot& s) {
     pos.blackPieceWeight = s.weightB;
     pos.menCount = s.men;
     pos.pawnKey = s.pawns;
-    rootCastlingRightsWhite = (s.blocks[0] == 0) + (s.blocks[1] == 0);
-    rootCastlingRightsBlack = (s.blocks[2] == 0) + (s.blocks[3] == 0);
+    evalState.rootCastlingRightsWhite = (s.blocks[0] == 0) + (s.blocks[1] == 0);
+    evalState.rootCastlingRightsBlack = (s.blocks[2] == 0) + (s.blocks[3] == 0);
 }
 
 const char* const Starts[] = {
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
     long long checksum = 0;
     for (const Snapshot& s : positions) {
         Restore(s);
-        if (pawnTable[pos.pawnKey & (PawnTableEntries - 1)].storedPawnKey == pos.pawnKey) ++hits;
+        if (evalState.pawnTable[pos.pawnKey & (PawnTableEntries - 1)].storedPawnKey == pos.pawnKey) ++hits;
         checksum += Evaluate(s.side, -MateScore, MateScore);
     }
 
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
             pos.pawnKey = s.pawns ^ (salt * 0x9E3779B1u);
             // A perturbed key may still meet an entry stored under that very
             // key; spoil it so that the call cannot hit.
-            PawnEntry& e = pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
+            PawnEntry& e = evalState.pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
             if (e.storedPawnKey == pos.pawnKey) e.storedPawnKey ^= 1;
             sumMiss += Evaluate(s.side, -MateScore, MateScore);
         }

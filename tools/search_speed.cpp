@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
         AllocateTime();
         ForSideToMove(SearchRootWhite, SearchRootBlack)();
         const int32_t elapsed = ElapsedCentiseconds();
-        const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+        const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
         totalNodes += nodes;
         totalTime += elapsed;
-        std::printf("%10llu nodes %5d cs depth %2d %9.0f nps  %s\n", nodes, elapsed, rootDepth,
+        std::printf("%10llu nodes %5d cs depth %2d %9.0f nps  %s\n", nodes, elapsed, thisThread.rootDepth,
                     elapsed > 0 ? nodes * 100.0 / elapsed : 0.0, SignaturePositions[k]);
         std::fflush(stdout);
     }

@@ -46,12 +46,12 @@ inline uint64_t SignatureNodes(int position, int depth) {
     control.fixedTime = true;
     control.timeLeft = std::numeric_limits<int32_t>::max();
     SetupFromString(SignaturePositions[position]);
-    std::memset(historyWhite, 0, sizeof(HistoryTable));
-    std::memset(historyBlack, 0, sizeof(HistoryTable));
+    std::memset(generator.historyWhite, 0, sizeof(HistoryTable));
+    std::memset(generator.historyBlack, 0, sizeof(HistoryTable));
     ClearBestMoveTables();
     ClearTranspositionTables();
-    std::memset(PvTable, 0, sizeof(PvTable));
-    lastIterationScore = 0;
+    std::memset(thisThread.pvTable, 0, sizeof(thisThread.pvTable));
+    thisThread.lastIterationScore = 0;
     searchDepthLimit = depth;
     AllocateTime();
     // The book probe's make and unmake reorder the piece lists, which changes
@@ -62,7 +62,7 @@ inline uint64_t SignatureNodes(int position, int depth) {
     bookMisses = savedMisses;
     searchDepthLimit = savedDepthLimit;
     control = savedControl;
-    return static_cast<uint64_t>(searchNodes) + quiescenceNodes;
+    return static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes;
 }
 
 // The sum over the whole set; SearchSignature(7) is the figure the tests pin.

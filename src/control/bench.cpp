@@ -59,7 +59,7 @@ void BenchPosition(const char* position) {
     ResetSearchTables();
     AllocateTime();
     ForSideToMove(SearchRootWhite, SearchRootBlack)();
-    const uint64_t nodes = static_cast<uint64_t>(searchNodes) + static_cast<uint64_t>(quiescenceNodes);
+    const uint64_t nodes = static_cast<uint64_t>(thisThread.searchNodes) + static_cast<uint64_t>(thisThread.quiescenceNodes);
     std::printf("%" PRId64 " kNodes / sec\n", KiloNodesPerSecond(nodes, ElapsedCentiseconds()));
     std::fflush(stdout);
     control.fixedTime = false;

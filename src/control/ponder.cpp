@@ -40,7 +40,7 @@ bool Ponder() {
     if (gameResult != GameInProgress) return false;
     frontEnd.ponderStarts();
 
-    const Move expected = PrincipalVariation[1];
+    const Move expected = PrincipalVariation()[1];
     if (FromSquareOf(expected) == 0) {
         frontEnd.ponderRefused(nullptr);
         return false;

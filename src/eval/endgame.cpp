@@ -4,7 +4,6 @@
 
 #include "eval/eval_common.h"
 
-WinRestriction winRestriction = WinRestrictionNone;
 
 // ---- Tables (actual squares for either side, rank 8 first) ----------------------------
 

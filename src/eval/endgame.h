@@ -3,6 +3,7 @@
 // scaling of opposite-coloured bishop endings.
 #pragma once
 
+#include "eval/eval_state.h"
 #include "position/position.h"
 
 // Outcome of RecognizeEndgame. WinRestrictionNone, WhiteCannotWin and
@@ -16,7 +17,6 @@ enum WinRestriction : int32_t {
 };
 
 // The recognizer's answer for the current evaluation.
-extern WinRestriction winRestriction;
 
 // Mop-up tables, indexed by the actual square for either side (rank 8 first).
 extern const int32_t KbnDarkCorner[120];

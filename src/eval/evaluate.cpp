@@ -9,14 +9,10 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 
-int32_t rootCastlingRightsWhite = 0;
-int32_t rootCastlingRightsBlack = 0;
-int32_t whiteKingDanger = 0;
-int32_t blackKingDanger = 0;
 
 void SetRootCastlingRights() {
-    rootCastlingRightsWhite = (pos.whiteKingsideBlock == 0) + (pos.whiteQueensideBlock == 0);
-    rootCastlingRightsBlack = (pos.blackKingsideBlock == 0) + (pos.blackQueensideBlock == 0);
+    evalState.rootCastlingRightsWhite = (pos.whiteKingsideBlock == 0) + (pos.whiteQueensideBlock == 0);
+    evalState.rootCastlingRightsBlack = (pos.blackKingsideBlock == 0) + (pos.blackQueensideBlock == 0);
 }
 
 namespace {
@@ -58,11 +54,11 @@ Score Evaluate(int side, Score alpha, Score beta) {
     (void)beta;
 
     // 1. Endgame recognition with few pieces left.
-    winRestriction = WinRestrictionNone;
+    evalState.winRestriction = WinRestrictionNone;
     if (pos.whitePieceWeight <= 8 && pos.blackPieceWeight <= 8) {
         const WinRestriction verdict = RecognizeEndgame(side);
         if (verdict == EndgameDraw) return 0;
-        winRestriction = verdict;
+        evalState.winRestriction = verdict;
     }
 
     // 2. Material, with a rook against two minor pieces.
@@ -77,8 +73,8 @@ Score Evaluate(int side, Score alpha, Score beta) {
         score = balance + EvaluatePawns();
 
         // 5. Passed pawns, and the race against a side without pieces.
-        const int whitePassed = currentPawnEntry->whitePassedFiles;
-        const int blackPassed = currentPawnEntry->blackPassedFiles;
+        const int whitePassed = evalState.currentPawnEntry->whitePassedFiles;
+        const int blackPassed = evalState.currentPawnEntry->blackPassedFiles;
         if (whitePassed | blackPassed) {
             score += EvaluatePassedPawns();
             if ((pos.whitePieceWeight == 0 && blackPassed) || (pos.blackPieceWeight == 0 && whitePassed))
@@ -89,12 +85,12 @@ Score Evaluate(int side, Score alpha, Score beta) {
         score += EvaluateTrappedBishops();
 
         // 7. Castling and development while castling rights counted at the root.
-        if (rootCastlingRightsWhite != 0) score += EvaluateCastlingWhite();
-        if (rootCastlingRightsBlack != 0) score += EvaluateCastlingBlack();
+        if (evalState.rootCastlingRightsWhite != 0) score += EvaluateCastlingWhite();
+        if (evalState.rootCastlingRightsBlack != 0) score += EvaluateCastlingBlack();
 
         // 8. King safety in the middlegame, king centralisation in the endgame.
-        whiteKingDanger = 0;
-        blackKingDanger = 0;
+        evalState.whiteKingDanger = 0;
+        evalState.blackKingDanger = 0;
         if (IsEndgame())
             score += EvaluateKingCentralisation();
         else
@@ -114,7 +110,7 @@ Score Evaluate(int side, Score alpha, Score beta) {
     }
 
     // 13. A side that cannot win gets no winning score.
-    if (winRestriction == WhiteCannotWin && score > 0) score = 0;
-    if (winRestriction == BlackCannotWin && score < 0) score = 0;
+    if (evalState.winRestriction == WhiteCannotWin && score > 0) score = 0;
+    if (evalState.winRestriction == BlackCannotWin && score < 0) score = 0;
     return score;
 }

@@ -5,6 +5,7 @@
 
 #include "position/position.h"
 #include "eval/eval_common.h"
+#include "eval/eval_state.h"
 
 // The static evaluation of the Position, positive when White stands better.
 // side is the side to move (0 White, 1 Black); it matters only as a tempo in
@@ -18,19 +19,11 @@ Score EvaluateMaterial();
 // twins on a2/h2 with b3/g3), White's view.
 Score EvaluateTrappedBishops();
 
-// Number of castling rights (0..2) each side held when the current search
-// started; set by the root search and the test suite, 0 until then. They
-// decide whether the castling terms are computed.
-extern int32_t rootCastlingRightsWhite;
-extern int32_t rootCastlingRightsBlack;
+// evalState.rootCastlingRightsWhite / Black (eval/eval_state.h) hold the
+// castling rights each side had when the current search started.
 // Both counts from the Position's castling counters: one right for each
 // counter of a side that is 0.
 void SetRootCastlingRights();
 
-// King-danger indexes of this evaluation: reset to 0 every call, written by
-// the middlegame king safety, read by the queen terms and the king attack.
-extern int32_t whiteKingDanger;
-extern int32_t blackKingDanger;
-
-// whiteTropism / blackTropism live with the piece terms (eval/pieces.h), the
-// recognizer's winRestriction with the endgame knowledge (eval/endgame.h).
+// The king dangers, tropism counts and the recognizer's winRestriction of
+// one evaluation live in the thread's EvalState (eval/eval_state.h).

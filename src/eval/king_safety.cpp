@@ -124,7 +124,7 @@ inline int IsPiece(Square s, PieceCode a, PieceCode b) {
 }  // namespace
 
 Score EvaluateKingSafety() {
-    const PawnEntry& entry = *currentPawnEntry;
+    const PawnEntry& entry = *evalState.currentPawnEntry;
     const int pawnFiles = entry.whitePawnFiles | entry.blackPawnFiles;
     const int whiteHasQueen = pos.pieceLists[WhiteQueen][0] > 0;
     const int blackHasQueen = pos.pieceLists[BlackQueen][0] > 0;
@@ -184,15 +184,15 @@ Score EvaluateKingSafety() {
     if (!whiteHasQueen) e >>= 1;
     if (!blackHasQueen) d >>= 1;
 
-    whiteKingDanger = d;
-    blackKingDanger = e;
+    evalState.whiteKingDanger = d;
+    evalState.blackKingDanger = e;
     return KingDangerTable[e] - KingDangerTable[d];
 }
 
 // ---- Endgame king centralisation ----------------------------------------------------
 
 Score EvaluateKingCentralisation() {
-    const int pawnFiles = currentPawnEntry->whitePawnFiles | currentPawnEntry->blackPawnFiles;
+    const int pawnFiles = evalState.currentPawnEntry->whitePawnFiles | evalState.currentPawnEntry->blackPawnFiles;
     const int32_t* table;
     if (pawnFiles & KingsideFiles)
         table = (pawnFiles & QueensideFiles) ? KingEndgameBoth : KingEndgameKingside;
@@ -217,7 +217,7 @@ Score EvaluateCastlingWhite() {
     const int canCastle = pos.whiteKingsideBlock == 0 || pos.whiteQueensideBlock == 0;
     if (canCastle && pos.board[D1].piece != WhiteQueen) s -= 12;
 
-    if (rootCastlingRightsWhite == 2) {
+    if (evalState.rootCastlingRightsWhite == 2) {
         int kingside;
         if (pos.whiteCastled)
             kingside = FileOf[pos.whiteKingSquare()] >= 5;
@@ -227,8 +227,8 @@ Score EvaluateCastlingWhite() {
             return s - 24;
         else
             kingside = 0;
-        const int32_t kingsideShelter = currentPawnEntry->whiteKingsideShelter;
-        const int32_t queensideShelter = currentPawnEntry->whiteQueensideShelter;
+        const int32_t kingsideShelter = evalState.currentPawnEntry->whiteKingsideShelter;
+        const int32_t queensideShelter = evalState.currentPawnEntry->whiteQueensideShelter;
         const int32_t own = kingside ? kingsideShelter : queensideShelter;
         const int32_t other = kingside ? queensideShelter : kingsideShelter;
         if (own > other) s -= KingDangerTable[2 * (own - other)];
@@ -249,7 +249,7 @@ Score EvaluateCastlingBlack() {
     const int canCastle = pos.blackKingsideBlock == 0 || pos.blackQueensideBlock == 0;
     if (canCastle && pos.board[D8].piece != BlackQueen) s += 12;
 
-    if (rootCastlingRightsBlack == 2) {
+    if (evalState.rootCastlingRightsBlack == 2) {
         int kingside;
         if (pos.blackCastled)
             kingside = FileOf[pos.blackKingSquare()] >= 5;
@@ -259,8 +259,8 @@ Score EvaluateCastlingBlack() {
             return s + 24;
         else
             kingside = 0;
-        const int32_t kingsideShelter = currentPawnEntry->blackKingsideShelter;
-        const int32_t queensideShelter = currentPawnEntry->blackQueensideShelter;
+        const int32_t kingsideShelter = evalState.currentPawnEntry->blackKingsideShelter;
+        const int32_t queensideShelter = evalState.currentPawnEntry->blackQueensideShelter;
         const int32_t own = kingside ? kingsideShelter : queensideShelter;
         const int32_t other = kingside ? queensideShelter : kingsideShelter;
         if (own > other) s += KingDangerTable[2 * (own - other)];
@@ -314,8 +314,8 @@ Score EvaluateBackRanks() {
 
 Score EvaluateKingAttack() {
     const int32_t whiteAttack =
-        (KingAttackTable[whiteTropism + KingAttackOffset] * KingDangerWeight[blackKingDanger]) >> 4;
+        (KingAttackTable[evalState.whiteTropism + KingAttackOffset] * KingDangerWeight[evalState.blackKingDanger]) >> 4;
     const int32_t blackAttack =
-        (KingAttackTable[blackTropism + KingAttackOffset] * KingDangerWeight[whiteKingDanger]) >> 4;
+        (KingAttackTable[evalState.blackTropism + KingAttackOffset] * KingDangerWeight[evalState.whiteKingDanger]) >> 4;
     return whiteAttack - blackAttack;
 }

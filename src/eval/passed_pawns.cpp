@@ -27,7 +27,7 @@ Score EvaluatePassedPawns() {
     int32_t sum = 0;
     const Square wK = pos.whiteKingSquare(), bK = pos.blackKingSquare();
 
-    for (int set = currentPawnEntry->whitePassedFiles; set != 0;) {
+    for (int set = evalState.currentPawnEntry->whitePassedFiles; set != 0;) {
         const int file = LowestFileOf[set];
         set &= ~FileBit(file);
         const Square p = LeadingWhitePawn(file);
@@ -37,7 +37,7 @@ Score EvaluatePassedPawns() {
         if (std::abs(FileOf[p] - FileOf[wK]) == 1 && RankOf[wK] >= r) sum += PasserKingSupport[r];
         if (pos.board[p - 10].piece != Empty) sum -= PasserBlocked[r];
     }
-    for (int set = currentPawnEntry->blackPassedFiles; set != 0;) {
+    for (int set = evalState.currentPawnEntry->blackPassedFiles; set != 0;) {
         const int file = LowestFileOf[set];
         set &= ~FileBit(file);
         const Square p = LeadingBlackPawn(file);
@@ -57,7 +57,7 @@ Score EvaluatePawnRace(int side) {
     Square promoW = 0, promoB = 0;
 
     if (pos.blackPieceWeight == 0) {
-        for (int set = currentPawnEntry->whitePassedFiles; set != 0;) {
+        for (int set = evalState.currentPawnEntry->whitePassedFiles; set != 0;) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);
             const Square p = LeadingWhitePawn(file);
@@ -84,7 +84,7 @@ Score EvaluatePawnRace(int side) {
         }
     }
     if (pos.whitePieceWeight == 0) {
-        for (int set = currentPawnEntry->blackPassedFiles; set != 0;) {
+        for (int set = evalState.currentPawnEntry->blackPassedFiles; set != 0;) {
             const int file = LowestFileOf[set];
             set &= ~FileBit(file);
             const Square p = LeadingBlackPawn(file);

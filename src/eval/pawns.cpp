@@ -4,8 +4,28 @@
 
 #include "eval/eval_common.h"
 
-PawnEntry pawnTable[PawnTableEntries];
-PawnEntry* currentPawnEntry = &pawnTable[0];
+#include <cstdio>
+
+#include <cstdlib>
+
+PER_THREAD EvalState evalState;
+
+void AllocatePawnTable() {
+    if (evalState.pawnTable != nullptr) return;
+    evalState.pawnTable = static_cast<PawnEntry*>(std::calloc(PawnTableEntries, sizeof(PawnEntry)));
+    if (evalState.pawnTable == nullptr) {
+        std::fputs("Not enough memory\n", stdout);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    evalState.currentPawnEntry = evalState.pawnTable;
+}
+
+void ReleasePawnTable() {
+    std::free(evalState.pawnTable);
+    evalState.pawnTable = nullptr;
+    evalState.currentPawnEntry = nullptr;
+}
 
 namespace {
 
@@ -78,8 +98,11 @@ void CountShelterFile(WingCounts& w, int file, int i, int extraFile,
 }  // namespace
 
 Score EvaluatePawns() {
-    PawnEntry* entry = &pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
-    currentPawnEntry = entry;
+    // A thread's first evaluation finds no table yet (the engine and the
+    // search's helpers allocate theirs before they search).
+    if (evalState.pawnTable == nullptr) AllocatePawnTable();
+    PawnEntry* entry = &evalState.pawnTable[pos.pawnKey & (PawnTableEntries - 1)];
+    evalState.currentPawnEntry = entry;
     if (entry->storedPawnKey == pos.pawnKey) return entry->pawnScore;
 
     const int32_t* whitePawns = pos.pieceLists[WhitePawn];

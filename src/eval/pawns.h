@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "eval/eval_state.h"
 #include "position/position.h"
 
 // One cached pawn structure (16 bytes). File sets: file f is the bit 256 >> f.
@@ -25,12 +26,7 @@ static_assert(sizeof(PawnEntry) == 16, "a pawn entry is 16 bytes");
 
 constexpr int PawnTableEntries = 65536;  // addressed by pawnKey & 65535
 
-// Zero-filled at load, never cleared; entries survive new games.
-extern PawnEntry pawnTable[PawnTableEntries];
-
-// The entry of the last EvaluatePawns call; the later terms of the same
-// evaluation read its fields.
-extern PawnEntry* currentPawnEntry;
+// The table and the current entry are the thread's (evalState).
 
 // Pawn-structure score (White's view) of the Position; makes the entry of the
 // current pawnKey current, computing and storing it on a miss.

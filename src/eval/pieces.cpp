@@ -91,8 +91,6 @@ const uint8_t RookFileTropism[8] = {4, 3, 1, 0, 0, 0, 0, 0};
 const uint8_t QueenTropism[8] = {4, 4, 4, 2, 1, 0, 0, 0};
 const uint8_t QueenFileTropism[8] = {5, 5, 3, 0, 0, 0, 0, 0};
 
-int32_t whiteTropism = 0;
-int32_t blackTropism = 0;
 
 // ---- Helpers -------------------------------------------------------------------------
 
@@ -181,7 +179,7 @@ Score EvaluateKnightsWhite() {
         score += KnightTable[s];
         const int32_t o = KnightOutpost[s];
         if (o != 0) score += OutpostWhite(s, o);
-        whiteTropism += KnightTropism[SquareDistance(s, bK)];
+        evalState.whiteTropism += KnightTropism[SquareDistance(s, bK)];
     }
     return score;
 }
@@ -195,7 +193,7 @@ Score EvaluateKnightsBlack() {
         score -= KnightTable[MirrorSquare[s]];
         const int32_t o = KnightOutpost[MirrorSquare[s]];
         if (o != 0) score -= OutpostBlack(s, o);
-        blackTropism += KnightTropism[SquareDistance(s, wK)];
+        evalState.blackTropism += KnightTropism[SquareDistance(s, wK)];
     }
     return score;
 }
@@ -207,7 +205,7 @@ Score EvaluateBishopsWhite() {
     const int32_t* list = pos.pieceLists[WhiteBishop];
     for (int i = 1; i <= list[0]; ++i) {
         score += BishopTable[list[i]];
-        whiteTropism += BishopTropism[SquareDistance(list[i], pos.blackKingSquare())];
+        evalState.whiteTropism += BishopTropism[SquareDistance(list[i], pos.blackKingSquare())];
     }
     return score;
 }
@@ -217,14 +215,14 @@ Score EvaluateBishopsBlack() {
     const int32_t* list = pos.pieceLists[BlackBishop];
     for (int i = 1; i <= list[0]; ++i) {
         score -= BishopTable[MirrorSquare[list[i]]];
-        blackTropism += BishopTropism[SquareDistance(list[i], pos.whiteKingSquare())];
+        evalState.blackTropism += BishopTropism[SquareDistance(list[i], pos.whiteKingSquare())];
     }
     return score;
 }
 
 // Pawns of either colour on files a..c and on files f..h.
 static inline int PawnsOnBothWings() {
-    const int files = currentPawnEntry->whitePawnFiles | currentPawnEntry->blackPawnFiles;
+    const int files = evalState.currentPawnEntry->whitePawnFiles | evalState.currentPawnEntry->blackPawnFiles;
     return (files & 0xE0) != 0 && (files & 0x07) != 0;
 }
 
@@ -236,7 +234,7 @@ Score EvaluateBishopPairWhite() {
         score += 25;
     } else {
         // A lone bishop is hampered by its own pawns on its colour.
-        const int lightPawns = currentPawnEntry->whiteLightPawns;
+        const int lightPawns = evalState.currentPawnEntry->whiteLightPawns;
         if (LightSquare[list[1]])
             score -= 4 * lightPawns;
         else
@@ -266,7 +264,7 @@ Score EvaluateBishopPairBlack() {
     if (list[0] >= 2) {
         score -= 25;
     } else {
-        const int lightPawns = currentPawnEntry->blackLightPawns;
+        const int lightPawns = evalState.currentPawnEntry->blackLightPawns;
         if (LightSquare[list[1]])
             score += 4 * lightPawns;
         else
@@ -292,7 +290,7 @@ Score EvaluateBishopPairBlack() {
 
 Score EvaluateRooksWhite() {
     Score score = 0;
-    const PawnEntry& entry = *currentPawnEntry;
+    const PawnEntry& entry = *evalState.currentPawnEntry;
     const int32_t* list = pos.pieceLists[WhiteRook];
     const Square bK = pos.blackKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
@@ -324,14 +322,14 @@ Score EvaluateRooksWhite() {
             for (int j = i + 1; j <= list[0]; ++j)
                 if (RankOf[list[j]] == 7 && ClearAlongRank(list[j], s)) score += 16;
         }
-        whiteTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, bK)]);
+        evalState.whiteTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, bK)]);
     }
     return score;
 }
 
 Score EvaluateRooksBlack() {
     Score score = 0;
-    const PawnEntry& entry = *currentPawnEntry;
+    const PawnEntry& entry = *evalState.currentPawnEntry;
     const int32_t* list = pos.pieceLists[BlackRook];
     const Square wK = pos.whiteKingSquare();
     for (int i = 1; i <= list[0]; ++i) {
@@ -361,7 +359,7 @@ Score EvaluateRooksBlack() {
             for (int j = i + 1; j <= list[0]; ++j)
                 if (RankOf[list[j]] == 2 && ClearAlongRank(list[j], s)) score -= 16;
         }
-        blackTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, wK)]);
+        evalState.blackTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, wK)]);
     }
     return score;
 }
@@ -384,13 +382,13 @@ Score EvaluateQueensWhite() {
                 }
         }
         const int fileDist = ManAbove(s, WhitePawn) ? 7 : AbsoluteDifference(FileOf[s], FileOf[bK]);
-        whiteTropism += Larger(QueenTropism[SquareDistance(s, bK)], QueenFileTropism[fileDist]);
-        if (blackKingDanger > whiteKingDanger + 4) score += 30;
+        evalState.whiteTropism += Larger(QueenTropism[SquareDistance(s, bK)], QueenFileTropism[fileDist]);
+        if (evalState.blackKingDanger > evalState.whiteKingDanger + 4) score += 30;
         // A queen on the far wing from the enemy king adds little to an attack.
         if (pos.pieceLists[WhitePawn][0] > 4 &&
             ((FileOf[s] < 3 && FileOf[bK] > 5) || (FileOf[s] > 6 && FileOf[bK] < 4))) {
-            whiteTropism -= 8;
-            if (whiteTropism < -8) whiteTropism = -8;
+            evalState.whiteTropism -= 8;
+            if (evalState.whiteTropism < -8) evalState.whiteTropism = -8;
         }
     }
     return score;
@@ -412,12 +410,12 @@ Score EvaluateQueensBlack() {
                 }
         }
         const int fileDist = ManBelow(s, BlackPawn) ? 7 : AbsoluteDifference(FileOf[s], FileOf[wK]);
-        blackTropism += Larger(QueenTropism[SquareDistance(s, wK)], QueenFileTropism[fileDist]);
-        if (whiteKingDanger > blackKingDanger + 4) score -= 30;
+        evalState.blackTropism += Larger(QueenTropism[SquareDistance(s, wK)], QueenFileTropism[fileDist]);
+        if (evalState.whiteKingDanger > evalState.blackKingDanger + 4) score -= 30;
         if (pos.pieceLists[BlackPawn][0] > 4 &&
             ((FileOf[s] < 3 && FileOf[wK] > 5) || (FileOf[s] > 6 && FileOf[wK] < 4))) {
-            blackTropism -= 8;
-            if (blackTropism < -8) blackTropism = -8;
+            evalState.blackTropism -= 8;
+            if (evalState.blackTropism < -8) evalState.blackTropism = -8;
         }
     }
     return score;
@@ -426,8 +424,8 @@ Score EvaluateQueensBlack() {
 // ---- All pieces ------------------------------------------------------------------------
 
 Score EvaluatePieces() {
-    whiteTropism = 0;
-    blackTropism = 0;
+    evalState.whiteTropism = 0;
+    evalState.blackTropism = 0;
     Score score = EvaluateKnightsWhite();
     score += EvaluateKnightsBlack();
     score += EvaluateBishopsWhite();

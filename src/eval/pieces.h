@@ -4,6 +4,7 @@
 // enemy king (whiteTropism / blackTropism) that feeds the king attack.
 #pragma once
 
+#include "eval/eval_state.h"
 #include "position/position.h"
 
 // Piece-square tables, White's view, laid out like the board (rank 8 first);
@@ -24,8 +25,6 @@ extern const uint8_t QueenFileTropism[8];
 
 // Closeness of White's (Black's) pieces to the enemy king, summed by the
 // piece terms of one evaluation and read by EvaluateKingAttack.
-extern int32_t whiteTropism;
-extern int32_t blackTropism;
 
 // Every piece term in the evaluation's order (White's knights, Black's
 // knights, White's bishops, Black's bishops, White's and Black's bishop pair /

@@ -302,14 +302,14 @@ bool ChangeHashSize(int megabytes) {
 }
 
 void ResetSearchTables() {
-    std::memset(historyWhite, 0, sizeof(historyWhite));
-    std::memset(historyBlack, 0, sizeof(historyBlack));
+    std::memset(generator.historyWhite, 0, sizeof(generator.historyWhite));
+    std::memset(generator.historyBlack, 0, sizeof(generator.historyBlack));
     ClearBestMoveTables();
     ClearTranspositionTables();
     // An entry whose from-square byte is 0 ends the line.
-    PrincipalVariation[0] &= ~static_cast<Move>(0xFF);
-    PrincipalVariation[1] &= ~static_cast<Move>(0xFF);
-    lastIterationScore = 0;
+    PrincipalVariation()[0] &= ~static_cast<Move>(0xFF);
+    PrincipalVariation()[1] &= ~static_cast<Move>(0xFF);
+    thisThread.lastIterationScore = 0;
     bookMisses = 0;
 }
 

@@ -8,9 +8,7 @@
 #include "platform/compiler.h"
 #include "position/see.h"
 
-HistoryTable historyWhite;
-HistoryTable historyBlack;
-int32_t captureThreshold;
+PER_THREAD GeneratorState generator;
 
 namespace {
 
@@ -28,7 +26,7 @@ struct SideTraits<0> {
     static constexpr int SecondRank = 2;
     static bool IsEnemy(PieceCode p) { return IsBlackPiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeWhite(from, to); }
-    static int32_t (&History())[120][120] { return historyWhite; }
+    static int32_t (&History())[120][120] { return generator.historyWhite; }
     static int32_t KingsideBlock() { return pos.whiteKingsideBlock; }
     static int32_t QueensideBlock() { return pos.whiteQueensideBlock; }
     static Square KingSquare() { return pos.whiteKingSquare(); }
@@ -43,7 +41,7 @@ struct SideTraits<1> {
     static constexpr int SecondRank = 7;
     static bool IsEnemy(PieceCode p) { return IsWhitePiece(p); }
     static int Exchange(Square from, Square to) { return StaticExchangeBlack(from, to); }
-    static int32_t (&History())[120][120] { return historyBlack; }
+    static int32_t (&History())[120][120] { return generator.historyBlack; }
     static int32_t KingsideBlock() { return pos.blackKingsideBlock; }
     static int32_t QueensideBlock() { return pos.blackQueensideBlock; }
     static Square KingSquare() { return pos.blackKingSquare(); }
@@ -206,9 +204,9 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
 // and then on its exchange value.
 template <int Side>
 inline void CaptureTarget(MoveEntry*& list, Square from, Square to, PieceCode victim) {
-    if (PieceValue[victim] < captureThreshold) return;
+    if (PieceValue[victim] < generator.captureThreshold) return;
     int value = SideTraits<Side>::Exchange(from, to);
-    if (value >= captureThreshold) Put(list, MakeMoveWord(from, to, victim, 0), value);
+    if (value >= generator.captureThreshold) Put(list, MakeMoveWord(from, to, victim, 0), value);
 }
 
 template <int Side>
@@ -257,7 +255,7 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
                 PieceCode victim = pos.board[t].piece;
                 if (!T::IsEnemy(victim)) continue;
                 int value = T::Exchange(s, t);
-                if (value >= captureThreshold) Put(list, MakeMoveWord(s, t, victim, 0), value);
+                if (value >= generator.captureThreshold) Put(list, MakeMoveWord(s, t, victim, 0), value);
             }
         }
     }

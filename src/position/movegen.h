@@ -9,11 +9,14 @@
 
 // History counters indexed [from-square][to-square]; the score of quiet moves.
 using HistoryTable = int32_t[120][120];
-extern HistoryTable historyWhite;
-extern HistoryTable historyBlack;
-
-// The capture generators keep only captures whose exchange value reaches this.
-extern int32_t captureThreshold;
+// The history counters and the quiescence threshold are each thread's own.
+struct GeneratorState {
+    HistoryTable historyWhite;
+    HistoryTable historyBlack;
+    // The capture generators keep only captures whose exchange value reaches this.
+    int32_t captureThreshold;
+};
+extern PER_THREAD GeneratorState generator;
 
 // Every pseudo-legal move of the side. inCheck non-zero suppresses castling;
 // epSquare is the en-passant target square of the side to move (0 for none).

@@ -12,21 +12,24 @@ struct AttackerEntry {
 };
 
 // Every man enters at most one list at most once, and a side has at most 16.
-AttackerEntry whiteAttackers[16];
-AttackerEntry blackAttackers[16];
-int whiteAttackerCount;
-int blackAttackerCount;
+// The lists live on the stack of each exchange evaluation.
+struct AttackerLists {
+    AttackerEntry whiteAttackers[16];
+    AttackerEntry blackAttackers[16];
+    int whiteAttackerCount;
+    int blackAttackerCount;
+};
 
-inline void Append(PieceCode piece, uint8_t lineKind, Square square, int step) {
+inline void Append(AttackerLists& lists, PieceCode piece, uint8_t lineKind, Square square, int step) {
     AttackerEntry entry;
     entry.value = static_cast<int16_t>(PieceValue[piece]);
     entry.lineKind = lineKind;
     entry.square = static_cast<uint8_t>(square);
     entry.step = static_cast<int8_t>(step);
     if (IsWhitePiece(piece))
-        whiteAttackers[whiteAttackerCount++] = entry;
+        lists.whiteAttackers[lists.whiteAttackerCount++] = entry;
     else
-        blackAttackers[blackAttackerCount++] = entry;
+        lists.blackAttackers[lists.blackAttackerCount++] = entry;
 }
 
 inline bool IsRookOrQueen(PieceCode p) {
@@ -37,74 +40,74 @@ inline bool IsBishopOrQueen(PieceCode p) {
 }
 
 // The first man beyond square along step, if it is a slider of the line's kind.
-inline void AppendSliderBeyond(Square square, int step, uint8_t lineKind) {
+inline void AppendSliderBeyond(AttackerLists& lists, Square square, int step, uint8_t lineKind) {
     Square s = square + step;
     while (pos.board[s].piece == Empty) s += step;
     PieceCode p = pos.board[s].piece;
-    if (lineKind == RankFileLine ? IsRookOrQueen(p) : IsBishopOrQueen(p)) Append(p, lineKind, s, step);
+    if (lineKind == RankFileLine ? IsRookOrQueen(p) : IsBishopOrQueen(p)) Append(lists, p, lineKind, s, step);
 }
 
-inline void CollectKnight(Square s) {
+inline void CollectKnight(AttackerLists& lists, Square s) {
     const PieceCode p = pos.board[s].piece;
-    if (p == WhiteKnight || p == BlackKnight) Append(p, NoLine, s, 0);
+    if (p == WhiteKnight || p == BlackKnight) Append(lists, p, NoLine, s, 0);
 }
 
 // A rank or file from the target.
-inline void CollectStraight(Square to, int step) {
+inline void CollectStraight(AttackerLists& lists, Square to, int step) {
     const Square s = to + step;
     const PieceCode p = pos.board[s].piece;
     if (p == Empty) {
-        AppendSliderBeyond(s, step, RankFileLine);
+        AppendSliderBeyond(lists, s, step, RankFileLine);
     } else if (IsRookOrQueen(p) || p == WhiteKing || p == BlackKing) {
-        Append(p, RankFileLine, s, step);
+        Append(lists, p, RankFileLine, s, step);
     }
 }
 
 // A diagonal from the target; adjacentPawn is the pawn code that attacks the
 // target from the adjacent square of this diagonal.
-inline void CollectDiagonal(Square to, int step, PieceCode adjacentPawn) {
+inline void CollectDiagonal(AttackerLists& lists, Square to, int step, PieceCode adjacentPawn) {
     Square s = to + step;
     PieceCode p = pos.board[s].piece;
     if (p == Empty) {
-        AppendSliderBeyond(s, step, DiagonalLine);
+        AppendSliderBeyond(lists, s, step, DiagonalLine);
     } else if (p == adjacentPawn || IsBishopOrQueen(p) || p == WhiteKing || p == BlackKing) {
-        Append(p, DiagonalLine, s, step);
+        Append(lists, p, DiagonalLine, s, step);
     }
 }
 
 // Both attacker lists of the target square, the capturing man left out.
-void CollectAttackers(Square from, Square to) {
+void CollectAttackers(AttackerLists& lists, Square from, Square to) {
     PieceCode mover = pos.board[from].piece;
     pos.board[from].piece = Empty;  // men behind the mover attack directly
-    whiteAttackerCount = 0;
-    blackAttackerCount = 0;
+    lists.whiteAttackerCount = 0;
+    lists.blackAttackerCount = 0;
 
-    for (int offset : KnightOffsets) CollectKnight(to + offset);
+    for (int offset : KnightOffsets) CollectKnight(lists, to + offset);
 
-    CollectStraight(to, 10);
-    CollectStraight(to, -10);
-    CollectStraight(to, 1);
-    CollectStraight(to, -1);
+    CollectStraight(lists, to, 10);
+    CollectStraight(lists, to, -10);
+    CollectStraight(lists, to, 1);
+    CollectStraight(lists, to, -1);
 
     // Toward rank 1 a white pawn attacks the target, toward rank 8 a black one.
-    CollectDiagonal(to, 11, WhitePawn);
-    CollectDiagonal(to, 9, WhitePawn);
-    CollectDiagonal(to, -11, BlackPawn);
-    CollectDiagonal(to, -9, BlackPawn);
+    CollectDiagonal(lists, to, 11, WhitePawn);
+    CollectDiagonal(lists, to, 9, WhitePawn);
+    CollectDiagonal(lists, to, -11, BlackPawn);
+    CollectDiagonal(lists, to, -9, BlackPawn);
 
     pos.board[from].piece = mover;
 }
 
 // Brings the cheapest of entries i.. to position i (the earliest on equal
 // values), uncovers the line behind it and returns its value.
-inline int TakeCheapest(AttackerEntry* list, int count, int i) {
+inline int TakeCheapest(AttackerLists& lists, AttackerEntry* list, int count, int i) {
     int best = i;
     for (int j = i + 1; j < count; ++j)
         if (list[j].value < list[best].value) best = j;
     AttackerEntry used = list[best];
     list[best] = list[i];
     list[i] = used;
-    if (used.lineKind != NoLine) AppendSliderBeyond(used.square, used.step, used.lineKind);
+    if (used.lineKind != NoLine) AppendSliderBeyond(lists, used.square, used.step, used.lineKind);
     return used.value;
 }
 
@@ -113,7 +116,7 @@ inline int TakeCheapest(AttackerEntry* list, int count, int i) {
 // lose. lo is the best result the capturer is already sure of, hi the best the
 // defender has not yet ruled out. The counts are read afresh after every
 // capture, since a slider behind the man just used joins its list.
-int ResolveExchange(Square from, Square to, AttackerEntry* own, const int& ownCount,
+int ResolveExchange(AttackerLists& lists, Square from, Square to, AttackerEntry* own, const int& ownCount,
                     AttackerEntry* enemy, const int& enemyCount) {
     int captured = PieceValue[pos.board[to].piece];
     if (enemyCount == 0) return captured;
@@ -127,13 +130,13 @@ int ResolveExchange(Square from, Square to, AttackerEntry* own, const int& ownCo
             lo = cur;
             if (cur > hi) return hi;
         }
-        cur += TakeCheapest(enemy, enemyCount, i);
+        cur += TakeCheapest(lists, enemy, enemyCount, i);
         if (i >= ownCount) return lo;
         if (cur < hi) {
             hi = cur;
             if (cur < lo) return lo;
         }
-        cur -= TakeCheapest(own, ownCount, i);
+        cur -= TakeCheapest(lists, own, ownCount, i);
         ++i;
         if (i >= enemyCount) return hi;
     }
@@ -142,11 +145,13 @@ int ResolveExchange(Square from, Square to, AttackerEntry* own, const int& ownCo
 }  // namespace
 
 int StaticExchangeWhite(Square from, Square to) {
-    CollectAttackers(from, to);
-    return ResolveExchange(from, to, whiteAttackers, whiteAttackerCount, blackAttackers, blackAttackerCount);
+    AttackerLists lists;
+    CollectAttackers(lists, from, to);
+    return ResolveExchange(lists, from, to, lists.whiteAttackers, lists.whiteAttackerCount, lists.blackAttackers, lists.blackAttackerCount);
 }
 
 int StaticExchangeBlack(Square from, Square to) {
-    CollectAttackers(from, to);
-    return ResolveExchange(from, to, blackAttackers, blackAttackerCount, whiteAttackers, whiteAttackerCount);
+    AttackerLists lists;
+    CollectAttackers(lists, from, to);
+    return ResolveExchange(lists, from, to, lists.blackAttackers, lists.blackAttackerCount, lists.whiteAttackers, lists.whiteAttackerCount);
 }

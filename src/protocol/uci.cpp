@@ -352,8 +352,8 @@ void PrintScore(int32_t score) {
 void PrintPrincipalVariation() {
     std::printf(" pv");
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
-        UciMoveText(text, PrincipalVariation[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation()[k]) != 0; ++k) {
+        UciMoveText(text, PrincipalVariation()[k]);
         std::printf(" %s", text);
     }
 }
@@ -366,8 +366,8 @@ void PrintBestMove(Move move) {
     char text[MoveTextSize];
     UciMoveText(text, move);
     std::printf("bestmove %s", text);
-    if (PrincipalVariation[0] == move && FromSquareOf(PrincipalVariation[1]) != 0) {
-        UciMoveText(text, PrincipalVariation[1]);
+    if (PrincipalVariation()[0] == move && FromSquareOf(PrincipalVariation()[1]) != 0) {
+        UciMoveText(text, PrincipalVariation()[1]);
         std::printf(" ponder %s", text);
     }
     std::printf("\n");
@@ -494,16 +494,16 @@ bool CarryOut(char* text) {
 void UciBestLine(int32_t score, int depth) {
     const int32_t centiseconds = ElapsedCentiseconds();
     const uint64_t milliseconds = centiseconds > 0 ? static_cast<uint64_t>(centiseconds) * Centiseconds : 0;
-    const uint64_t nodes = static_cast<uint64_t>(searchNodes) + quiescenceNodes;
+    const uint64_t nodes = static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     const uint64_t speed = milliseconds > 0 ? nodes * 1000 / milliseconds : 0;
-    if (rootDepth == 0) {
+    if (thisThread.rootDepth == 0) {
         // A move chosen without a search (the only move, or the book's): no score.
         std::printf("info depth 1 time %" PRIu64 " nodes %" PRIu64, milliseconds, nodes);
     } else {
-        std::printf("info depth %d seldepth %d", depth, selectiveDepth > depth ? selectiveDepth : depth);
+        std::printf("info depth %d seldepth %d", depth, thisThread.selectiveDepth > depth ? thisThread.selectiveDepth : depth);
         PrintScore(score);
-        if (rootLineBound == LowerBoundLine) std::printf(" lowerbound");
-        if (rootLineBound == UpperBoundLine) std::printf(" upperbound");
+        if (thisThread.rootLineBound == LowerBoundLine) std::printf(" lowerbound");
+        if (thisThread.rootLineBound == UpperBoundLine) std::printf(" upperbound");
         std::printf(" time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d", milliseconds, nodes, speed,
                     HashFullPermille());
     }
@@ -526,7 +526,7 @@ bool UciInputStops() {
 // The limits of "go" other than time and depth.
 bool UciSearchStops() {
     if (request.mateFound) return true;
-    return request.nodeLimit > 0 && static_cast<uint64_t>(searchNodes) + quiescenceNodes >= request.nodeLimit;
+    return request.nodeLimit > 0 && static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes >= request.nodeLimit;
 }
 
 // What the engine's other layers tell the interface in xboard and that UCI

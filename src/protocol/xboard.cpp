@@ -98,7 +98,7 @@ void ListBookMoves() {
 
 void ListCaptures() {
     PrintLine("List of captures");
-    captureThreshold = 0;
+    generator.captureThreshold = 0;
     MoveEntry moves[MaxMovesPerList];
     MoveEntry* end = ForSideToMove(GenerateCapturesWhite, GenerateCapturesBlack)(moves);
     for (MoveEntry* entry = moves; entry != end; ++entry) {

@@ -72,11 +72,11 @@ void XboardThinkingStarts(int32_t eval) {
 void XboardBestLine(int32_t score, int depth) {
     if (!control.postThinking) return;
     const int32_t elapsed = ElapsedCentiseconds();
-    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+    const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(ShownScore(score)), static_cast<int>(elapsed), nodes);
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation[k]) != 0; ++k) {
-        MoveToText(text, PrincipalVariation[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation()[k]) != 0; ++k) {
+        MoveToText(text, PrincipalVariation()[k]);
         std::printf("%s ", text);
     }
     std::printf("\n");
@@ -89,21 +89,21 @@ void XboardMoveChosen(int32_t move) {
     std::printf("\n");
     std::printf("move %s\n", text);
     std::fflush(stdout);
-    xboardSession.expectedReply = PrincipalVariation[1];
+    xboardSession.expectedReply = PrincipalVariation()[1];
     AnswerPendingPings();
 }
 
 // The summary goes to the ICS as a kibitz against a computer, else a whisper.
 void PrintSummaryLine() {
-    const double nodes = static_cast<double>(searchNodes) + static_cast<double>(quiescenceNodes);
+    const double nodes = static_cast<double>(thisThread.searchNodes) + static_cast<double>(thisThread.quiescenceNodes);
     int speed = 0;
     if (ElapsedCentiseconds() != 0)
         speed = static_cast<int>(nodes / ElapsedCentiseconds() * 0.1);
 
     char reply[MoveTextSize];
-    MoveToText(reply, PrincipalVariation[1]);
+    MoveToText(reply, PrincipalVariation()[1]);
     std::printf("tellics %s eval = %g, depth = %d, %d Knps, pv = %s\n",
-                control.computerOpponent ? "kibitz" : "whisper", rootScore * 0.01, rootDepth, speed,
+                control.computerOpponent ? "kibitz" : "whisper", thisThread.rootScore * 0.01, thisThread.rootDepth, speed,
                 reply);
     std::fflush(stdout);
 }
@@ -226,7 +226,7 @@ void XboardPonderMoveChosen(int32_t move) {
     MoveToText(text, move);
     std::printf("move %s\n", text);
     std::fflush(stdout);
-    xboardSession.expectedReply = PrincipalVariation[1];
+    xboardSession.expectedReply = PrincipalVariation()[1];
     AnswerPendingPings();
 }
 
@@ -255,12 +255,12 @@ void AnswerPendingPings() {
 }
 
 void PrintAnalysisStatus() {
-    const unsigned long long nodes = static_cast<unsigned long long>(searchNodes) + quiescenceNodes;
+    const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     char text[MoveTextSize];
-    MoveToText(text, plyMoves[0]);
-    const int left = rootMoveCount > rootMoveNumber ? rootMoveCount - rootMoveNumber : 0;
-    std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(ElapsedCentiseconds()), nodes, rootDepth, left,
-                rootMoveCount, text);
+    MoveToText(text, PlyMoves()[0]);
+    const int left = thisThread.rootMoveCount > thisThread.rootMoveNumber ? thisThread.rootMoveCount - thisThread.rootMoveNumber : 0;
+    std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(ElapsedCentiseconds()), nodes, thisThread.rootDepth, left,
+                thisThread.rootMoveCount, text);
     std::fflush(stdout);
 }
 

@@ -7,24 +7,22 @@
 
 BestMovePair* bestMovesWhite = nullptr;
 BestMovePair* bestMovesBlack = nullptr;
-Move PvTable[PvRows][PvRowLength];
-bool followPv = false;
 
 static inline void OrderMoves(const BestMovePair& pair, MoveEntry* first, MoveEntry* end, int ply) {
     for (MoveEntry* e = first; e < end; ++e) {
         if (e->move == pair.latest) e->score = LatestBestScore;
         else if (e->move == pair.older) e->score = OlderBestScore;
     }
-    if (!followPv) return;
+    if (!thisThread.followPv) return;
     // Walk down the previous iteration's line: its move of this ply goes first.
-    const Move expected = PrincipalVariation[ply];
+    const Move expected = PrincipalVariation()[ply];
     for (MoveEntry* e = first; e < end; ++e) {
         if (e->move == expected) {
             e->score = PvMoveScore;
             return;
         }
     }
-    followPv = false;
+    thisThread.followPv = false;
 }
 
 void OrderMovesWhite(MoveEntry* first, MoveEntry* end, int ply) {

@@ -7,6 +7,7 @@
 
 #include "position/movegen.h"
 #include "position/position.h"
+#include "search/search_thread.h"
 
 struct BestMovePair {
     Move latest;
@@ -23,15 +24,9 @@ constexpr int32_t PvMoveScore = 2000000000;
 constexpr int32_t LatestBestScore = 9000000;
 constexpr int32_t OlderBestScore = 8000000;
 
-// One row per ply (0..254), each a line ended by a zero entry.
-constexpr int PvRows = 255;
-constexpr int PvRowLength = 257;
-extern Move PvTable[PvRows][PvRowLength];
-// Row 0: the best line of the whole search.
-inline Move* const PrincipalVariation = PvTable[0];
-
-// True while the search is still walking down the previous iteration's line.
-extern bool followPv;
+// Row 0 of the thread's principal-variation table: the best line of the
+// whole search.
+inline Move* PrincipalVariation() { return thisThread.pvTable[0]; }
 
 void OrderMovesWhite(MoveEntry* first, MoveEntry* end, int ply);
 void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply);
@@ -52,8 +47,8 @@ inline bool IsQuietMove(Move m) { return CapturedPieceOf(m) == Empty; }
 
 // Row ply becomes move followed by row ply + 1 (up to its first zero entry).
 inline void UpdatePvRow(int ply, Move move) {
-    Move* row = PvTable[ply];
-    const Move* below = PvTable[ply + 1];
+    Move* row = thisThread.pvTable[ply];
+    const Move* below = thisThread.pvTable[ply + 1];
     row[0] = move;
     int k = 0;
     while (below[k] != 0 && k + 2 < PvRowLength) {

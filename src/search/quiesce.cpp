@@ -8,8 +8,6 @@
 #include "search/ordering.h"
 #include "search/search_side.h"
 
-uint32_t quiescenceNodes = 0;
-int selectiveDepth = 0;
 
 namespace {
 
@@ -23,14 +21,14 @@ Score Quiesce(int ply, Score alpha, Score beta) {
     Score& own = T::Own(alpha, beta);
     Score& cut = T::Cut(alpha, beta);
 
-    PvTable[ply][0] = 0;
-    if (ply > selectiveDepth) selectiveDepth = ply;
+    thisThread.pvTable[ply][0] = 0;
+    if (ply > thisThread.selectiveDepth) thisThread.selectiveDepth = ply;
     const Score stand = Evaluate(Side, alpha, beta);
     if (ply > QuiescencePlyLimit) return stand;
     if (!T::Better(cut, stand)) return cut;
     if (T::Better(stand, own)) own = stand;
     // Only captures that can close the gap up to our bound, less a margin.
-    captureThreshold = T::Sign * (own - stand) - 100;
+    generator.captureThreshold = T::Sign * (own - stand) - 100;
     MoveEntry list[MaxMovesPerList];
     MoveEntry* const end = T::GenerateCaptures(list);
     for (MoveEntry* e = list; e < end; ++e) {
@@ -39,7 +37,7 @@ Score Quiesce(int ply, Score alpha, Score beta) {
         // The enemy's last move left its king en prise: that line is illegal.
         if (CapturedPieceOf(m) == T::EnemyKing) return T::KingCaptured;
         T::MakeCapture(m);
-        ++quiescenceNodes;
+        ++thisThread.quiescenceNodes;
         const Score v = T::QuiesceReply(ply + 1, alpha, beta);
         T::UnmakeCapture(m);
         if (T::Better(v, own)) {

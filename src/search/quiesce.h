@@ -8,8 +8,6 @@
 
 constexpr int QuiescencePlyLimit = 70;
 
-extern uint32_t quiescenceNodes;  // moves made in quiescence
-extern int selectiveDepth;        // deepest ply a search has reached (every leaf is a quiescence node)
 
 Score QuiesceWhite(int ply, Score alpha, Score beta);
 Score QuiesceBlack(int ply, Score alpha, Score beta);

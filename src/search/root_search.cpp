@@ -23,13 +23,6 @@
 #include "search/transposition.h"
 #include "search/tree_search.h"
 
-Score rootScore = 0;
-int rootDepth = 0;
-Score lastIterationScore = 0;
-int stableIterations = 0;
-int rootMoveNumber = 0;
-int rootMoveCount = 0;
-bool rootFailingLow = false;
 int ExtraPlySearch = 3;
 int searchDepthLimit = 0;
 bool rootUsesBook = true;
@@ -37,10 +30,9 @@ bool rootAnalysis = false;
 
 constexpr Score AspirationWidth = 31;
 
-LineBound rootLineBound = ExactLine;
 
 void PrintThinkingLine(Score score, int depth, LineBound bound) {
-    rootLineBound = bound;
+    thisThread.rootLineBound = bound;
     frontEnd.bestLine(score, depth);
 }
 
@@ -57,19 +49,19 @@ static void SetPrincipalVariation(Move move) { UpdatePvRow(0, move); }
 static void PrepareSearch() {
     assert(PositionIsConsistent());
     SelectMakeRoutines();
-    std::memset(historyWhite, 0, sizeof(HistoryTable));
-    std::memset(historyBlack, 0, sizeof(HistoryTable));
+    std::memset(generator.historyWhite, 0, sizeof(HistoryTable));
+    std::memset(generator.historyBlack, 0, sizeof(HistoryTable));
     SetRootCastlingRights();
-    searchAborted = 0;
-    quiescenceNodes = 0;
-    searchNodes = 0;
+    thisThread.searchAborted = 0;
+    thisThread.quiescenceNodes = 0;
+    thisThread.searchNodes = 0;
     // The first plies of the search see the moves really played before the root.
-    plyMoves[-1] = pos.lastMove;
-    plyMoves[-2] = pos.previousMove;
+    PlyMoves()[-1] = pos.lastMove;
+    PlyMoves()[-2] = pos.previousMove;
 
     // The opponent played the reply we expected: follow the old line from
     // its third entry.
-    Move* pv = PrincipalVariation;
+    Move* pv = PrincipalVariation()();
     if (FromSquareOf(pv[1]) != 0 &&
         (static_cast<uint32_t>(pv[1]) & 0xFFFF) == (static_cast<uint32_t>(pos.lastMove) & 0xFFFF)) {
         int k = 2;
@@ -79,14 +71,14 @@ static void PrepareSearch() {
         }
         pv[k - 2] = 0;
     }
-    followPv = true;
+    thisThread.followPv = true;
 }
 
 // Whatever the root ends with when it has nothing to search.
 static Move NoRootMove() {
-    PrincipalVariation[0] = 0;
-    rootScore = 0;
-    rootDepth = 0;
+    PrincipalVariation()()[0] = 0;
+    thisThread.rootScore = 0;
+    thisThread.rootDepth = 0;
     return 0;
 }
 
@@ -110,12 +102,12 @@ template <int Side>
 Score SearchRootMove(const MoveEntry& entry, int depth, Score own, Score cut) {
     using T = SearchSide<Side>;
     const Move m = entry.move;
-    plyMoves[0] = m;
+    PlyMoves()[0] = m;
     T::Make(pos.sideInCheck, m);
     Score v;
     if (entry.score == RepetitionMark) {
         v = 0;
-        PvTable[1][0] = 0;
+        thisThread.pvTable[1][0] = 0;
     } else {
         const int ep = IsDoublePush(m) ? FromSquareOf(m) + T::PassedOver : 0;
         const Score alpha = Side == 0 ? own : cut, beta = Side == 0 ? cut : own;
@@ -161,11 +153,11 @@ MoveEntry* ChooseBookMove(MoveEntry* list, MoveEntry* end, MoveEntry* (*probe)(M
 
 // A single candidate is played without search.
 Move PlayOnlyMove(Move move) {
-    PrincipalVariation[0] = move;
-    PrincipalVariation[1] = 0;
+    PrincipalVariation()()[0] = move;
+    PrincipalVariation()()[1] = 0;
     PrintThinkingLine(1, 99);
-    rootScore = 0;
-    rootDepth = 0;
+    thisThread.rootScore = 0;
+    thisThread.rootDepth = 0;
     return move;
 }
 
@@ -190,31 +182,31 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     using T = SearchSide<Side>;
     const int n = i + 1;
     const Move m = first.move;
-    const Score c = lastIterationScore;
+    const Score c = thisThread.lastIterationScore;
     // The window's edge below which (for the side to move) the move fails
     // low, and the edge beyond which it fails high.
     const Score lowEdge = c - T::Sign * AspirationWidth, highEdge = c + T::Sign * AspirationWidth;
-    rootMoveNumber = 1;
+    thisThread.rootMoveNumber = 1;
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
-    if (searchAborted) return m;
-    rootScore = SideView<Side>(v);
+    if (thisThread.searchAborted) return m;
+    thisThread.rootScore = SideView<Side>(v);
     if (FixedTimeSearch() && TargetTimeUsed()) return m;
     SetPrincipalVariation(m);
     PrintThinkingLine(SideView<Side>(v), n, BoundIn<Side>(v, lowEdge, highEdge));
-    rootFailingLow = false;
+    thisThread.rootFailingLow = false;
 
     // One re-search with the window (own, cut); reports its score.
     auto research = [&](Score own, Score cut) {
         v = SearchRootMove<Side>(first, i, own, cut);
-        if (searchAborted) return false;
-        rootScore = SideView<Side>(v);
+        if (thisThread.searchAborted) return false;
+        thisThread.rootScore = SideView<Side>(v);
         SetPrincipalVariation(m);
         PrintThinkingLine(SideView<Side>(v), n, BoundIn<Side>(v, own, cut));
         return true;
     };
     if (!T::Better(v, lowEdge)) {
-        rootFailingLow = !FixedTimeSearch();
-        if (i > 3 && TimeLimitReached(rootFailingLow)) return m;
+        thisThread.rootFailingLow = !FixedTimeSearch();
+        if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return m;
         if (!research(-T::Sign * MateScore, lowEdge)) return m;
     }
     if (!T::Better(highEdge, v)) {
@@ -222,7 +214,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
         if (!research(highEdge, T::Sign * MateScore)) return m;
     }
     if (FixedTimeSearch() && TargetTimeUsed()) return m;
-    stableIterations += 1;
+    thisThread.stableIterations += 1;
     return 0;
 }
 
@@ -233,16 +225,16 @@ template <int Side>
 Move ResearchBetterMove(const MoveEntry& s, int i, Score t, Score& w, LineBound& bound) {
     using T = SearchSide<Side>;
     w = SearchRootMove<Side>(s, i, t, t + T::Sign * AspirationWidth);
-    if (searchAborted) return s.move;
-    rootScore = SideView<Side>(w);
+    if (thisThread.searchAborted) return s.move;
+    thisThread.rootScore = SideView<Side>(w);
     bound = BoundIn<Side>(w, t, t + T::Sign * AspirationWidth);
     if (!T::Better(t + T::Sign * AspirationWidth, w)) {
         SetPrincipalVariation(s.move);
         PrintThinkingLine(SideView<Side>(w), i + 1, LowerBoundLine);
         const Score own = w;
         w = SearchRootMove<Side>(s, i, own, T::Sign * MateScore);
-        if (searchAborted) return s.move;
-        rootScore = SideView<Side>(w);
+        if (thisThread.searchAborted) return s.move;
+        thisThread.rootScore = SideView<Side>(w);
         bound = BoundIn<Side>(w, own, T::Sign * MateScore);
     }
     return 0;
@@ -256,16 +248,16 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
     const int n = i + 1;
     for (int k = 1; k < count; ++k) {
         const MoveEntry s = list[k];
-        rootMoveNumber = k + 1;
+        thisThread.rootMoveNumber = k + 1;
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
-        if (searchAborted) return list[0].move;
+        if (thisThread.searchAborted) return list[0].move;
         if (FixedTimeSearch() && TargetTimeUsed()) return list[0].move;
         if (T::Better(t, v)) {
-            rootScore = SideView<Side>(t);
-            stableIterations = 0;
+            thisThread.rootScore = SideView<Side>(t);
+            thisThread.stableIterations = 0;
             SetPrincipalVariation(s.move);
             PrintThinkingLine(SideView<Side>(t), n, LowerBoundLine);  // it beat the zero window
-            if (i > 3 && TimeLimitReached(rootFailingLow)) return s.move;
+            if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return s.move;
             Score w;
             LineBound bound = ExactLine;
             if (const Move stop = ResearchBetterMove<Side>(s, i, t, w, bound)) return stop;
@@ -275,7 +267,7 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
             v = w;
             if (FixedTimeSearch() && TargetTimeUsed()) return s.move;
         }
-        if (i > 3 && TimeLimitReached(rootFailingLow)) return list[0].move;
+        if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return list[0].move;
     }
     return 0;
 }
@@ -286,12 +278,12 @@ template <int Side>
 Move FinishIteration(Move first, int i, Score v) {
     using T = SearchSide<Side>;
     const int n = i + 1;
-    lastIterationScore = v;
+    thisThread.lastIterationScore = v;
     PrintThinkingLine(SideView<Side>(v), n);
     if (i >= 3 && TargetTimeUsed()) return first;
     if (!FixedTimeSearch()) {
         if (MateEndsSearch() && std::abs(v) > MateBandTop) return first;
-    } else if (stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
+    } else if (thisThread.stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
         return first;
     }
     if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
@@ -312,8 +304,8 @@ int PawnsAndPieceWeights() {
 template <int Side>
 void LimitTablebaseProbes(MoveEntry* list, int count) {
     using T = SearchSide<Side>;
-    searchProbeLimit = tablebasePieceLimit;
-    if ((Side == 0 ? pos.menCount : PawnsAndPieceWeights()) > searchProbeLimit) return;
+    thisThread.searchProbeLimit = tablebasePieceLimit;
+    if ((Side == 0 ? pos.menCount : PawnsAndPieceWeights()) > thisThread.searchProbeLimit) return;
     const Score r = ProbeTablebase(0, Side, pos.epSquare);
     if (!T::Better(r, T::Sign * MateBandTop)) return;
     for (int k = 0; k < count; ++k) {
@@ -324,7 +316,7 @@ void LimitTablebaseProbes(MoveEntry* list, int count) {
         // en-passant capture, so that does not turn probing off.
         if (ProbeTablebase(0, 1 - Side, 0) == NoTablebaseResult) {
             const int n = PawnsAndPieceWeights() - 1;
-            if (n < searchProbeLimit) searchProbeLimit = n;
+            if (n < thisThread.searchProbeLimit) thisThread.searchProbeLimit = n;
         }
         T::Unmake(m);
     }
@@ -337,16 +329,16 @@ Move SearchRoot() {
     MoveEntry* end = ListRootMoves<Side>(list);
     if (rootUsesBook && !rootAnalysis) end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
-    rootMoveCount = count;
-    rootMoveNumber = 0;
+    thisThread.rootMoveCount = count;
+    thisThread.rootMoveNumber = 0;
     if (count == 0) return NoRootMove();
     if (count == 1) return PlayOnlyMove(list[0].move);
     LimitTablebaseProbes<Side>(list, count);
 
-    stableIterations = 0;
+    thisThread.stableIterations = 0;
     for (int i = 0; i < MaxIterations; ++i) {
-        rootDepth = i + 1;
-        followPv = true;
+        thisThread.rootDepth = i + 1;
+        thisThread.followPv = true;
         Score v;
         if (const Move stop = SearchFirstRootMove<Side>(list[0], i, v)) return stop;
         if (const Move stop = SearchLaterRootMoves<Side>(list, count, i, v)) return stop;

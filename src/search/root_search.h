@@ -4,18 +4,10 @@
 #include <cstdint>
 
 #include "position/position.h"
+#include "search/search_thread.h"
 
 constexpr int MaxIterations = 99;
 
-extern Score rootScore;           // side to move's view
-extern int rootDepth;             // nominal depth of the iteration in progress
-extern Score lastIterationScore;  // White's view; centre of the next window
-extern int stableIterations;
-// The root move being searched is number rootMoveNumber (from 1) of the
-// rootMoveCount moves of the iteration; it is plyMoves[0].
-extern int rootMoveNumber;
-extern int rootMoveCount;
-extern bool rootFailingLow;
 // Fixed-time stopping rule: stop once the expected best move has stayed best
 // this many iterations (configuration key ExtraPlySearch).
 extern int ExtraPlySearch;
@@ -24,10 +16,6 @@ extern int ExtraPlySearch;
 Move SearchRootWhite();
 Move SearchRootBlack();
 
-// What the score of a reported line is, for the side to move: exact, or
-// only a bound from a search that failed high (at least) or low (at most).
-enum LineBound { ExactLine = 0, LowerBoundLine = 1, UpperBoundLine = 2 };
-extern LineBound rootLineBound;  // of the line reported last
 
 void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);
 bool IsExpectedBestMove(Move move);

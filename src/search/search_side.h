@@ -59,7 +59,7 @@ struct SearchSide {
     static const TranspositionEntry* ReplyTranspositionSlot() {
         return &(White ? transpositionBlack : transpositionWhite)[pos.hashKey];
     }
-    static HistoryTable& History() { return White ? historyWhite : historyBlack; }
+    static HistoryTable& History() { return White ? generator.historyWhite : generator.historyBlack; }
     static BestMovePair& BestMoves() { return (White ? bestMovesWhite : bestMovesBlack)[pos.hashKey]; }
     static int32_t PieceWeight() { return White ? pos.whitePieceWeight : pos.blackPieceWeight; }
 };

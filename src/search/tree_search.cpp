@@ -12,10 +12,7 @@
 #include "search/search_side.h"
 #include "search/transposition.h"
 
-uint32_t searchNodes = 0;
-int searchAborted = 0;
-int searchProbeLimit = -2;
-Move plyMoveSlots[2 + 256];
+PER_THREAD SearchThread thisThread;
 
 namespace {
 
@@ -30,11 +27,11 @@ constexpr uint32_t ClockPollMask = 0xFF;
 static_assert((InputPollMask & ClockPollMask) == ClockPollMask, "every input poll falls on a clock poll");
 
 inline bool MustStop() {
-    if ((searchNodes & InputPollMask) == InputPollMask) return CheckInput();
+    if ((thisThread.searchNodes & InputPollMask) == InputPollMask) return CheckInput();
     return HardStopReached();
 }
 
-inline void ClearPvRow(int ply) { PvTable[ply][0] = 0; }
+inline void ClearPvRow(int ply) { thisThread.pvTable[ply][0] = 0; }
 
 // Byte 1 (the to-square) of a ply's move word: 0 until a legal move is found,
 // and 0 for a null move.
@@ -48,10 +45,10 @@ inline void MarkLegalMoveFound(Move& m) {
 // equal recapture of a piece.
 inline int Extension(int ply, int inCheck, PieceCode enemyPawn, int seventhRank) {
     if (inCheck) return 1;
-    const Move previous = plyMoves[ply - 1];
+    const Move previous = PlyMoves()[ply - 1];
     const Square to = ToSquareOf(previous);
     if (pos.board[to].piece == enemyPawn && RankOf[to] == seventhRank) return 1;
-    const Move before = plyMoves[ply - 2];
+    const Move before = PlyMoves()[ply - 2];
     if (to == ToSquareOf(before)) {
         const int taken = PieceValue[CapturedPieceOf(previous)];
         if (taken > 100 && taken == PieceValue[CapturedPieceOf(before)]) return 1;
@@ -62,7 +59,7 @@ inline int Extension(int ply, int inCheck, PieceCode enemyPawn, int seventhRank)
 // The same two moves played back and forth: returns the list entry of the
 // move that would repeat the position of four plies ago, or nullptr.
 inline MoveEntry* FindBackAndForth(int ply, MoveEntry* first, MoveEntry* end) {
-    const Move m1 = plyMoves[ply - 1], m2 = plyMoves[ply - 2], m3 = plyMoves[ply - 3];
+    const Move m1 = PlyMoves()[ply - 1], m2 = PlyMoves()[ply - 2], m3 = PlyMoves()[ply - 3];
     if (CapturedPieceOf(m1) != Empty || CapturedPieceOf(m2) != Empty || CapturedPieceOf(m3) != Empty) return nullptr;
     if (FromSquareOf(m1) != ToSquareOf(m3) || ToSquareOf(m1) != FromSquareOf(m3)) return nullptr;
     const Square from = ToSquareOf(m2), to = FromSquareOf(m2);
@@ -79,9 +76,9 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     Score& own = T::Own(alpha, beta);
     Score& cut = T::Cut(alpha, beta);
 
-    ++searchNodes;
-    if ((searchNodes & ClockPollMask) == ClockPollMask && MustStop()) {
-        searchAborted = 1;
+    ++thisThread.searchNodes;
+    if ((thisThread.searchNodes & ClockPollMask) == ClockPollMask && MustStop()) {
+        thisThread.searchAborted = 1;
         return own;
     }
     d += Extension(ply, inCheck, T::EnemyPawn, T::EnemySeventhRank);
@@ -95,7 +92,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     }
     // The tables' exact answer; like a mate it is not stored, and it needs no
     // move generation. The en-passant right is this node's own.
-    if (pos.menCount <= searchProbeLimit) {
+    if (pos.menCount <= thisThread.searchProbeLimit) {
         const Score r = ProbeTablebase(ply, Side, ep);
         if (r != NoTablebaseResult) {
             ClearPvRow(ply);
@@ -114,14 +111,14 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
         return v;
     }
 
-    Move& current = plyMoves[ply];
+    Move& current = PlyMoves()[ply];
     ClearToSquareByte(current);
 
     // Null move: let the enemy move twice; if that still fails to get past
     // the bound that cuts us off, our position is good enough for a cut.
     // The reply searches the zero window just inside that bound.
     if (!inCheck && T::Better(pos.materialBalance, cut - T::Sign * 100) &&
-        ToSquareOf(plyMoves[ply - 1]) != 0 && T::PieceWeight() > 5) {
+        ToSquareOf(PlyMoves()[ply - 1]) != 0 && T::PieceWeight() > 5) {
         const Score lo = Side == 0 ? beta - 1 : alpha, hi = Side == 0 ? beta : alpha + 1;
         const Score v = d - 3 > 0 ? T::SearchReply(ply + 1, d - 3, lo, hi, 0, 0) : T::QuiesceReply(ply + 1, lo, hi);
         if (!T::Better(cut, v)) {
@@ -160,7 +157,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
         const int check = T::GivesCheck(m);
         const Score v = T::SearchReply(ply + 1, d - 1, alpha, beta, childEp, check);
         T::Unmake(m);
-        if (searchAborted) return own;
+        if (thisThread.searchAborted) return own;
         if (T::Better(v, own)) {
             best = m;
             UpdatePvRow(ply, m);

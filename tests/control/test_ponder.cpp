@@ -340,9 +340,9 @@ protected:
         for (MoveEntry* e = list; e < end; ++e) {
             MoveToText(t, e->move);
             if (std::strcmp(t, text) == 0) {
-                PrincipalVariation[0] = pos.lastMove;
-                PrincipalVariation[1] = e->move;
-                PrincipalVariation[2] = 0;
+                PrincipalVariation()[0] = pos.lastMove;
+                PrincipalVariation()[1] = e->move;
+                PrincipalVariation()[2] = 0;
                 return;
             }
         }

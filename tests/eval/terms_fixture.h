@@ -19,9 +19,9 @@ inline void LoadPosition(const std::string& fen, int castledWhite = 0, int castl
     ASSERT_TRUE(SetupForTests(fen.c_str())) << fen;
     pos.whiteCastled = static_cast<uint8_t>(castledWhite);
     pos.blackCastled = static_cast<uint8_t>(castledBlack);
-    rootCastlingRightsWhite = rootCastlingRightsBlack = 0;
-    whiteKingDanger = blackKingDanger = 0;
-    whiteTropism = blackTropism = 0;
+    evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = 0;
+    evalState.whiteKingDanger = evalState.blackKingDanger = 0;
+    evalState.whiteTropism = evalState.blackTropism = 0;
     EvaluatePawns();
 }
 

@@ -91,20 +91,20 @@ struct FlipResult {
 FlipResult EvaluateWithTwin(int side) {
     FlipResult r;
     const uint8_t castledW = pos.whiteCastled, castledB = pos.blackCastled;
-    rootCastlingRightsWhite = CastlingRightsWhite();
-    rootCastlingRightsBlack = CastlingRightsBlack();
+    evalState.rootCastlingRightsWhite = CastlingRightsWhite();
+    evalState.rootCastlingRightsBlack = CastlingRightsBlack();
     r.original = Evaluate(side, -32767, 32767);
-    const PawnEntry before = *currentPawnEntry;
+    const PawnEntry before = *evalState.currentPawnEntry;
     const bool pawnless = pos.pieceLists[WhitePawn][0] == 0 && pos.pieceLists[BlackPawn][0] == 0;
 
     r.fen = FlippedFen(side);
     EXPECT_TRUE(SetupForTests(r.fen.c_str())) << r.fen;
     pos.whiteCastled = castledB;
     pos.blackCastled = castledW;
-    rootCastlingRightsWhite = CastlingRightsWhite();
-    rootCastlingRightsBlack = CastlingRightsBlack();
+    evalState.rootCastlingRightsWhite = CastlingRightsWhite();
+    evalState.rootCastlingRightsBlack = CastlingRightsBlack();
     r.flipped = Evaluate(1 - side, -32767, 32767);
-    const PawnEntry& after = *currentPawnEntry;
+    const PawnEntry& after = *evalState.currentPawnEntry;
     r.comparable = pawnless || (before.whiteKingsideShelter == after.blackKingsideShelter &&
                                 before.whiteQueensideShelter == after.blackQueensideShelter &&
                                 before.blackKingsideShelter == after.whiteKingsideShelter &&

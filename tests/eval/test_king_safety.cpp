@@ -44,8 +44,8 @@ TEST_F(KingSafetyTest, TablesFollowTheirRules) {
 TEST_F(KingSafetyTest, InitialPositionIsBalanced) {
     LoadPosition(InitialPositionFen);
     EXPECT_EQ(EvaluateKingSafety(), 0);
-    EXPECT_EQ(whiteKingDanger, 3);
-    EXPECT_EQ(blackKingDanger, 3);
+    EXPECT_EQ(evalState.whiteKingDanger, 3);
+    EXPECT_EQ(evalState.blackKingDanger, 3);
 }
 
 TEST_F(KingSafetyTest, HoleOnG2WithEnemyBishopOnF3) {
@@ -55,38 +55,38 @@ TEST_F(KingSafetyTest, HoleOnG2WithEnemyBishopOnF3) {
     const char* noQueen = "rn2k1nr/ppp2ppp/8/8/8/5bP1/PPPPPP1P/RNBQ1RK1 w - -";
     LoadPosition(bishopOnA6);
     EvaluateKingSafety();
-    const int base = whiteKingDanger;
+    const int base = evalState.whiteKingDanger;
     LoadPosition(bishopOnF3);
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, base + 3);
+    EXPECT_EQ(evalState.whiteKingDanger, base + 3);
     // Without a Black queen the hole does not count and White's danger halves.
     LoadPosition(noQueen);
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, base >> 1);
+    EXPECT_EQ(evalState.whiteKingDanger, base >> 1);
 }
 
 TEST_F(KingSafetyTest, DangerByCastlingState) {
     LoadPosition("r3k3/ppp2ppp/8/8/8/8/PPP2PPP/R3K2R w KQ -");
     EvaluateKingSafety();
     // Both wings possible: 3 on e1, plus 2 and 4 for the pawnless d- and e-files.
-    EXPECT_EQ(whiteKingDanger, (3 + 2 + 4) >> 1);  // Black has no queen: halved
+    EXPECT_EQ(evalState.whiteKingDanger, (3 + 2 + 4) >> 1);  // Black has no queen: halved
     LoadPosition("q3k3/ppp2ppp/8/8/8/8/PPP2PPP/R3K2R w KQ -");
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, 3 + 2 + 4);
+    EXPECT_EQ(evalState.whiteKingDanger, 3 + 2 + 4);
     // Only kingside castling left: half the kingside shelter is added.
     LoadPosition("q3k3/ppp2ppp/8/8/8/8/PPP2P2/R3K2R w K -");
-    const int kingsideShelter = currentPawnEntry->whiteKingsideShelter;
+    const int kingsideShelter = evalState.currentPawnEntry->whiteKingsideShelter;
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, 3 + (kingsideShelter >> 1) + 2 + 4);
+    EXPECT_EQ(evalState.whiteKingDanger, 3 + (kingsideShelter >> 1) + 2 + 4);
     // Both wings gone, king on e1: the full kingside shelter and the e-file amounts.
     LoadPosition("q3k3/ppp2ppp/8/8/8/8/PPP2P2/R3K2R w - -");
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, 3 + kingsideShelter + 2 + 4);
+    EXPECT_EQ(evalState.whiteKingDanger, 3 + kingsideShelter + 2 + 4);
     // Both wings gone, king on d1: queenside shelter and the c-, d-, e-file amounts.
     LoadPosition("q3k3/ppp2ppp/8/8/8/8/PPP2P2/R2K3R w - -");
-    const int queensideShelter = currentPawnEntry->whiteQueensideShelter;
+    const int queensideShelter = evalState.currentPawnEntry->whiteQueensideShelter;
     EvaluateKingSafety();
-    EXPECT_EQ(whiteKingDanger, 3 + queensideShelter + 0 + 4 + 2);
+    EXPECT_EQ(evalState.whiteKingDanger, 3 + queensideShelter + 0 + 4 + 2);
 }
 
 TEST_F(KingSafetyTest, EndgameCentralisationByPawnWings) {
@@ -136,11 +136,11 @@ TEST_F(KingSafetyTest, CastlingTerms) {
     };
     for (const Case& c : cases) {
         LoadPosition(c.fen, c.castled, 0);
-        rootCastlingRightsWhite = c.rootRights;
+        evalState.rootCastlingRightsWhite = c.rootRights;
         EXPECT_EQ(EvaluateCastlingWhite(), c.expected) << c.fen;
         // The Black twin sees the mirrored position with the opposite sign.
         LoadPosition(FlipFen(c.fen), 0, c.castled);
-        rootCastlingRightsBlack = c.rootRights;
+        evalState.rootCastlingRightsBlack = c.rootRights;
         EXPECT_EQ(EvaluateCastlingBlack(), -c.expected) << FlipFen(c.fen);
     }
 }
@@ -173,26 +173,26 @@ TEST_F(KingSafetyTest, BackRanks) {
 }
 
 TEST_F(KingSafetyTest, KingAttackWeighsTropismByDanger) {
-    whiteTropism = 10;
-    blackTropism = 0;
-    whiteKingDanger = 0;
-    blackKingDanger = 20;
+    evalState.whiteTropism = 10;
+    evalState.blackTropism = 0;
+    evalState.whiteKingDanger = 0;
+    evalState.blackKingDanger = 20;
     EXPECT_EQ(EvaluateKingAttack(), 62);  // 40 x 25 >> 4
-    whiteTropism = 0;
-    blackTropism = 10;
-    whiteKingDanger = 20;
-    blackKingDanger = 0;
+    evalState.whiteTropism = 0;
+    evalState.blackTropism = 10;
+    evalState.whiteKingDanger = 20;
+    evalState.blackKingDanger = 0;
     EXPECT_EQ(EvaluateKingAttack(), -62);
     // Each product is shifted on its own: 5 x 17 >> 4 = 5, 2 x 17 >> 4 = 2.
-    whiteTropism = 2;
-    blackTropism = 1;
-    whiteKingDanger = 4;
-    blackKingDanger = 4;
+    evalState.whiteTropism = 2;
+    evalState.blackTropism = 1;
+    evalState.whiteKingDanger = 4;
+    evalState.blackKingDanger = 4;
     EXPECT_EQ(EvaluateKingAttack(), 5 - 2);
     // The floor of the tropism sum: -25 at weight 16.
-    whiteTropism = -8;
-    blackTropism = 0;
-    whiteKingDanger = blackKingDanger = 0;
+    evalState.whiteTropism = -8;
+    evalState.blackTropism = 0;
+    evalState.whiteKingDanger = evalState.blackKingDanger = 0;
     EXPECT_EQ(EvaluateKingAttack(), -25);
 }
 

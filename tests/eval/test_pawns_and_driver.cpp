@@ -20,7 +20,7 @@ class EvalCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InitForTests();
-        rootCastlingRightsWhite = rootCastlingRightsBlack = 0;
+        evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = 0;
     }
     static void Setup(const char* fen) {
         ASSERT_TRUE(SetupForTests(fen)) << fen;
@@ -114,20 +114,20 @@ TEST_F(EvalCoreTest, PawnStructureScores) {
     for (const PawnCase& c : cases) {
         Setup(c.fen);
         EXPECT_EQ(EvaluatePawns(), c.score) << c.why;
-        EXPECT_EQ(currentPawnEntry->pawnScore, c.score) << c.why;
-        EXPECT_EQ(currentPawnEntry->whitePassedFiles, c.whitePassed) << c.why;
-        EXPECT_EQ(currentPawnEntry->blackPassedFiles, c.blackPassed) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->pawnScore, c.score) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->whitePassedFiles, c.whitePassed) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->blackPassedFiles, c.blackPassed) << c.why;
     }
 }
 
 TEST_F(EvalCoreTest, PawnFileSetsAndLightPawns) {
     Setup("4k3/pp4p1/2p5/8/8/5P2/P3P3/4K3 w - -");
     EvaluatePawns();
-    EXPECT_EQ(currentPawnEntry->whitePawnFiles, FileA | FileE | FileBit(6));
-    EXPECT_EQ(currentPawnEntry->blackPawnFiles, FileA | FileB | FileC | FileBit(7));
+    EXPECT_EQ(evalState.currentPawnEntry->whitePawnFiles, FileA | FileE | FileBit(6));
+    EXPECT_EQ(evalState.currentPawnEntry->blackPawnFiles, FileA | FileB | FileC | FileBit(7));
     // a2, e2, f3 light; a7 dark, b7 light, c6 light, g7 dark.
-    EXPECT_EQ(currentPawnEntry->whiteLightPawns, 3);
-    EXPECT_EQ(currentPawnEntry->blackLightPawns, 2);
+    EXPECT_EQ(evalState.currentPawnEntry->whiteLightPawns, 3);
+    EXPECT_EQ(evalState.currentPawnEntry->blackLightPawns, 2);
 }
 
 struct ShelterCase {
@@ -161,18 +161,18 @@ TEST_F(EvalCoreTest, ShelterValues) {
     for (const ShelterCase& c : cases) {
         Setup(c.fen);
         EvaluatePawns();
-        EXPECT_EQ(currentPawnEntry->whiteKingsideShelter, c.whiteKingside) << c.why;
-        EXPECT_EQ(currentPawnEntry->whiteQueensideShelter, c.whiteQueenside) << c.why;
-        EXPECT_EQ(currentPawnEntry->blackKingsideShelter, c.blackKingside) << c.why;
-        EXPECT_EQ(currentPawnEntry->blackQueensideShelter, c.blackQueenside) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->whiteKingsideShelter, c.whiteKingside) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->whiteQueensideShelter, c.whiteQueenside) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->blackKingsideShelter, c.blackKingside) << c.why;
+        EXPECT_EQ(evalState.currentPawnEntry->blackQueensideShelter, c.blackQueenside) << c.why;
     }
 }
 
 TEST_F(EvalCoreTest, PawnTableHitReturnsTheStoredEntry) {
     Setup("4k3/pp4p1/2p5/8/8/5P2/P3P3/4K3 w - -");
     const Score first = EvaluatePawns();
-    PawnEntry* entry = currentPawnEntry;
-    EXPECT_EQ(entry, &pawnTable[pos.pawnKey & 65535]);
+    PawnEntry* entry = evalState.currentPawnEntry;
+    EXPECT_EQ(entry, &evalState.pawnTable[pos.pawnKey & 65535]);
     EXPECT_EQ(entry->storedPawnKey, pos.pawnKey);
     // A hit is not recomputed: a planted score comes back, also after the
     // pieces (not the pawns) have changed and across a new set-up.
@@ -182,7 +182,7 @@ TEST_F(EvalCoreTest, PawnTableHitReturnsTheStoredEntry) {
     Setup("7k/pp4p1/2p5/8/8/5P2/P3P3/R2QK3 w - -");
     ASSERT_EQ(pos.pawnKey, key);
     EXPECT_EQ(EvaluatePawns(), first + 1000);
-    EXPECT_EQ(currentPawnEntry, entry);
+    EXPECT_EQ(evalState.currentPawnEntry, entry);
     // The whole evaluation takes the cached score: exactly 1000 more.
     entry->pawnScore = static_cast<int16_t>(first);
     const Score plain = Evaluate(0, -32767, 32767);
@@ -268,11 +268,11 @@ TEST_F(EvalCoreTest, PawnRace) {
 TEST_F(EvalCoreTest, PassedFileWithoutAPawnIsSkipped) {
     Setup("k7/8/4P3/8/8/8/8/7K w - -");
     EvaluatePawns();
-    currentPawnEntry->whitePassedFiles |= FileBit(1);
-    currentPawnEntry->blackPassedFiles |= FileBit(8) | FileBit(5);
+    evalState.currentPawnEntry->whitePassedFiles |= FileBit(1);
+    evalState.currentPawnEntry->blackPassedFiles |= FileBit(8) | FileBit(5);
     EXPECT_EQ(EvaluatePassedPawns(), 0);
     EXPECT_EQ(EvaluatePawnRace(0), 650 - 20);
-    currentPawnEntry->storedPawnKey ^= 1;  // leave no planted entry behind
+    evalState.currentPawnEntry->storedPawnKey ^= 1;  // leave no planted entry behind
 }
 
 // ---- Driver ---------------------------------------------------------------------------
@@ -280,19 +280,19 @@ TEST_F(EvalCoreTest, PassedFileWithoutAPawnIsSkipped) {
 TEST_F(EvalCoreTest, InitialPositionIsLevel) {
     Setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     for (int rights : {0, 1, 2}) {
-        rootCastlingRightsWhite = rootCastlingRightsBlack = rights;
+        evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = rights;
         EXPECT_EQ(Evaluate(0, -32767, 32767), 0) << rights;
         EXPECT_EQ(Evaluate(1, -32767, 32767), 0) << rights;
     }
     // With both rights held at the root the castling terms are -24 and +24.
-    rootCastlingRightsWhite = rootCastlingRightsBlack = 2;
+    evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = 2;
     EXPECT_EQ(EvaluateCastlingWhite(), -24);
     EXPECT_EQ(EvaluateCastlingBlack(), 24);
 }
 
 TEST_F(EvalCoreTest, WindowDoesNotMatter) {
     Setup("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP3PPP/R1BQKB1R w KQ -");
-    rootCastlingRightsWhite = 2;
+    evalState.rootCastlingRightsWhite = 2;
     const Score full = Evaluate(0, -32767, 32767);
     EXPECT_EQ(Evaluate(0, 0, 1), full);
     EXPECT_EQ(Evaluate(0, 5000, 5001), full);
@@ -305,7 +305,7 @@ TEST_F(EvalCoreTest, PositionIsLeftUnchanged) {
                           "4k3/B6B/1p4p1/8/8/1P4P1/b6b/4K3 w - -"};
     for (const char* fen : fens) {
         Setup(fen);
-        rootCastlingRightsWhite = rootCastlingRightsBlack = 2;
+        evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = 2;
         BoardCell cells[120];
         int32_t lists[14][MaxMenPerList + 1];
         std::memcpy(cells, pos.board, sizeof pos.board);
@@ -345,7 +345,7 @@ TEST_F(EvalCoreTest, RookAgainstKnightCannotWin) {
 TEST_F(EvalCoreTest, RookAndPawnAgainstRookIsEvaluatedInFull) {
     Setup("8/8/3k4/8/3P4/4K3/3R4/7r w - -");
     const Score pawnOnD4 = Evaluate(0, -32767, 32767);
-    EXPECT_EQ(winRestriction, WinRestrictionNone);
+    EXPECT_EQ(evalState.winRestriction, WinRestrictionNone);
     EXPECT_GT(pawnOnD4, 0);
     Setup("8/8/3k4/8/8/3PK3/3R4/7r w - -");
     EXPECT_NE(Evaluate(0, -32767, 32767), pawnOnD4);
@@ -455,8 +455,8 @@ TEST_F(EvalCoreTest, WholeEvaluationOfSamplePositions) {
         Setup(c.fen);
         pos.whiteCastled = static_cast<uint8_t>(c.whiteCastled);
         pos.blackCastled = static_cast<uint8_t>(c.blackCastled);
-        rootCastlingRightsWhite = c.rightsWhite;
-        rootCastlingRightsBlack = c.rightsBlack;
+        evalState.rootCastlingRightsWhite = c.rightsWhite;
+        evalState.rootCastlingRightsBlack = c.rightsBlack;
         EXPECT_EQ(Evaluate(pos.sideToMove, -32767, 32767), c.value) << c.fen;
     }
 }

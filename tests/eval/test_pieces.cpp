@@ -67,11 +67,11 @@ TEST_F(PiecesTest, KnightOutposts) {
 TEST_F(PiecesTest, KnightAndBishopTropism) {
     LoadPosition("7k/8/8/8/8/8/8/K5NB w - -");  // g1 and h1: six and seven steps from h8
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 0);
+    EXPECT_EQ(evalState.whiteTropism, 0);
     LoadPosition("7k/8/5N2/6B1/8/8/8/K7 w - -");  // f6 two steps, g5 three steps
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 3 + 2);
-    EXPECT_EQ(blackTropism, 0);
+    EXPECT_EQ(evalState.whiteTropism, 3 + 2);
+    EXPECT_EQ(evalState.blackTropism, 0);
 }
 
 TEST_F(PiecesTest, BishopColourPairAndFianchetto) {
@@ -126,11 +126,11 @@ TEST_F(PiecesTest, RookTropismUsesOpenFiles) {
     // RookTropism[distance 7] = 0.
     LoadPosition("6k1/8/8/8/8/8/8/K4R2 w - -");
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 3);
+    EXPECT_EQ(evalState.whiteTropism, 3);
     // A White pawn in front closes the file for the tropism.
     LoadPosition("6k1/8/8/8/8/5P2/8/K4R2 w - -");
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 0);
+    EXPECT_EQ(evalState.whiteTropism, 0);
 }
 
 TEST_F(PiecesTest, Queens) {
@@ -147,10 +147,10 @@ TEST_F(PiecesTest, Queens) {
 
 TEST_F(PiecesTest, QueenRewardsTheMoreExposedKing) {
     LoadPosition("6k1/8/8/8/8/8/8/K2Q4 w - -");
-    whiteKingDanger = 5;
-    blackKingDanger = 10;
+    evalState.whiteKingDanger = 5;
+    evalState.blackKingDanger = 10;
     EXPECT_EQ(EvaluateQueensWhite(), 30);
-    blackKingDanger = 9;
+    evalState.blackKingDanger = 9;
     EXPECT_EQ(EvaluateQueensWhite(), 0);
 }
 
@@ -159,24 +159,24 @@ TEST_F(PiecesTest, FarWingQueenTropismFloor) {
     // takes 8 off the tropism, which stops at -8.
     LoadPosition("7k/8/8/8/8/QQ6/PPPPPP2/6K1 w - -");
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, -8);
+    EXPECT_EQ(evalState.whiteTropism, -8);
     // With four pawns the queens keep their (zero) tropism.
     LoadPosition("7k/8/8/8/8/QQ6/PPPP4/6K1 w - -");
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 0);
+    EXPECT_EQ(evalState.whiteTropism, 0);
     // Queen b3 alone with six pawns: -8 exactly.
     LoadPosition("7k/8/8/8/8/1Q6/PPPPPP2/6K1 w - -");
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, -8);
+    EXPECT_EQ(evalState.whiteTropism, -8);
 }
 
 TEST_F(PiecesTest, EvaluatePiecesResetsTropism) {
     LoadPosition("7k/8/5N2/6B1/8/8/8/K7 w - -");
-    whiteTropism = 99;
-    blackTropism = 99;
+    evalState.whiteTropism = 99;
+    evalState.blackTropism = 99;
     EvaluatePieces();
-    EXPECT_EQ(whiteTropism, 5);
-    EXPECT_EQ(blackTropism, 0);
+    EXPECT_EQ(evalState.whiteTropism, 5);
+    EXPECT_EQ(evalState.blackTropism, 0);
 }
 
 }  // namespace

@@ -50,19 +50,19 @@ struct TermValues {
 
 TermValues Terms(const std::string& fen, int side, const FlipCase& c, bool flipped) {
     LoadPosition(fen, flipped ? c.blackCastled : c.whiteCastled, flipped ? c.whiteCastled : c.blackCastled);
-    rootCastlingRightsWhite = flipped ? c.rootRightsBlack : c.rootRightsWhite;
-    rootCastlingRightsBlack = flipped ? c.rootRightsWhite : c.rootRightsBlack;
+    evalState.rootCastlingRightsWhite = flipped ? c.rootRightsBlack : c.rootRightsWhite;
+    evalState.rootCastlingRightsBlack = flipped ? c.rootRightsWhite : c.rootRightsBlack;
     TermValues v{};
     v.kingSafety = EvaluateKingSafety();
-    v.whiteDanger = whiteKingDanger;
-    v.blackDanger = blackKingDanger;
+    v.whiteDanger = evalState.whiteKingDanger;
+    v.blackDanger = evalState.blackKingDanger;
     v.centralisation = EvaluateKingCentralisation();
     v.castlingWhite = EvaluateCastlingWhite();
     v.castlingBlack = EvaluateCastlingBlack();
     v.backRanks = EvaluateBackRanks();
     v.pieces = EvaluatePieces();
-    v.whiteTropismSum = whiteTropism;
-    v.blackTropismSum = blackTropism;
+    v.whiteTropismSum = evalState.whiteTropism;
+    v.blackTropismSum = evalState.blackTropism;
     v.attack = EvaluateKingAttack();
     v.mopUp = EvaluateMopUp();
     v.restriction = RecognizeEndgame(side);
@@ -104,7 +104,7 @@ TEST_F(FlipTest, InitialPositionEvaluatesToZero) {
     for (int rights = 0; rights <= 2; ++rights)
         for (int side = 0; side <= 1; ++side) {
             LoadPosition(InitialPositionFen);
-            rootCastlingRightsWhite = rootCastlingRightsBlack = rights;
+            evalState.rootCastlingRightsWhite = evalState.rootCastlingRightsBlack = rights;
             EXPECT_EQ(Evaluate(side, -32767, 32767), 0) << "rights " << rights << " side " << side;
         }
 }

@@ -562,7 +562,7 @@ TEST_F(BookRootTest, StyleBookShortensTheRootList) {
         } else {
             for (const char* m : c.excluded) EXPECT_NE(played, m) << c.fen;
         }
-        EXPECT_EQ(rootDepth, c.searched ? 3 : 0) << c.fen;
+        EXPECT_EQ(thisThread.rootDepth, c.searched ? 3 : 0) << c.fen;
         EXPECT_EQ(bookMisses, std::min(c.missesBefore + 1, 3)) << c.fen;
     }
 }

@@ -107,22 +107,22 @@ TEST_F(ConfigFile, HashKeysAreTheSameOnEveryRun) {
 
 // Fills every table a reset clears with something other than zero.
 void DirtySearchTables() {
-    historyWhite[E2][E4] = 7;
-    historyBlack[E7][E5] = 9;
+    generator.historyWhite[E2][E4] = 7;
+    generator.historyBlack[E7][E5] = 9;
     bestMovesWhite[5].latest = 1234;
     bestMovesBlack[transpositionEntries - 1].older = 99;
     transpositionWhite[3].lock = 42;
     transpositionBlack[transpositionEntries - 1].score = -5;
-    PrincipalVariation[0] = MakeMoveWord(E2, E4, Empty, 0);
-    PrincipalVariation[1] = MakeMoveWord(E7, E5, Empty, 0);
-    lastIterationScore = 55;
+    PrincipalVariation()[0] = MakeMoveWord(E2, E4, Empty, 0);
+    PrincipalVariation()[1] = MakeMoveWord(E7, E5, Empty, 0);
+    thisThread.lastIterationScore = 55;
 }
 
 bool SearchTablesAreClear() {
-    return historyWhite[E2][E4] == 0 && historyBlack[E7][E5] == 0 && bestMovesWhite[5].latest == 0 &&
+    return generator.historyWhite[E2][E4] == 0 && generator.historyBlack[E7][E5] == 0 && bestMovesWhite[5].latest == 0 &&
            bestMovesBlack[transpositionEntries - 1].older == 0 && transpositionWhite[3].lock == 0 &&
-           transpositionBlack[transpositionEntries - 1].score == 0 && FromSquareOf(PrincipalVariation[0]) == 0 &&
-           FromSquareOf(PrincipalVariation[1]) == 0 && lastIterationScore == 0;
+           transpositionBlack[transpositionEntries - 1].score == 0 && FromSquareOf(PrincipalVariation()[0]) == 0 &&
+           FromSquareOf(PrincipalVariation()[1]) == 0 && thisThread.lastIterationScore == 0;
 }
 
 TEST_F(ConfigFile, ResetAndNewGameClearTheSearchTablesUnlessFritz) {
@@ -148,9 +148,9 @@ TEST_F(ConfigFile, ResetAndNewGameClearTheSearchTablesUnlessFritz) {
     fritzMode = true;
     DirtySearchTables();
     NewGame();
-    EXPECT_EQ(historyWhite[E2][E4], 7);
+    EXPECT_EQ(generator.historyWhite[E2][E4], 7);
     EXPECT_EQ(transpositionWhite[3].lock, 42u);
-    EXPECT_EQ(lastIterationScore, 55);
+    EXPECT_EQ(thisThread.lastIterationScore, 55);
     EXPECT_EQ(engineSide, 1);
     fritzMode = false;
     ResetSearchTables();

@@ -63,7 +63,7 @@ void CheckAllMoves(const std::string& fen) {
         EXPECT_TRUE(ListsConsistent()) << where;
     }
 
-    captureThreshold = -20000;
+    generator.captureThreshold = -20000;
     end = side == 0 ? GenerateCapturesWhite(list) : GenerateCapturesBlack(list);
     for (MoveEntry* e = list; e != end; ++e) {
         const Move m = e->move;

@@ -18,8 +18,8 @@ std::string MoveText(Move m) {
 void Place(const char* fen) {
     InitForTests();
     ASSERT_TRUE(SetupForTests(fen)) << fen;
-    std::memset(historyWhite, 0, sizeof historyWhite);
-    std::memset(historyBlack, 0, sizeof historyBlack);
+    std::memset(generator.historyWhite, 0, sizeof generator.historyWhite);
+    std::memset(generator.historyBlack, 0, sizeof generator.historyBlack);
 }
 
 std::vector<MoveEntry> Generate(int side, int inCheck, Square ep) {
@@ -29,7 +29,7 @@ std::vector<MoveEntry> Generate(int side, int inCheck, Square ep) {
 }
 
 std::vector<MoveEntry> GenerateCaptures(int side, int threshold) {
-    captureThreshold = threshold;
+    generator.captureThreshold = threshold;
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = side == 0 ? GenerateCapturesWhite(list) : GenerateCapturesBlack(list);
     return std::vector<MoveEntry>(list, end);
@@ -130,8 +130,8 @@ TEST(GenerateMoves, DirectionOrderOfBothColours) {
 
 TEST(GenerateMoves, Castling) {
     Place("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
-    historyWhite[E1][G1] = 7;
-    historyWhite[E1][C1] = 3;
+    generator.historyWhite[E1][G1] = 7;
+    generator.historyWhite[E1][C1] = 3;
     std::vector<MoveEntry> moves = Generate(0, 0, 0);
     ASSERT_GE(moves.size(), 2u);
     EXPECT_EQ(moves[0].move, MakeMoveWord(E1, G1, Empty, MoveCastling));
@@ -213,7 +213,7 @@ TEST(GenerateMoves, EnPassant) {
 
 TEST(GenerateMoves, CaptureScores) {
     Place("4k3/8/2p5/3p4/8/4N3/8/4K3 w - -");
-    historyWhite[E3][C4] = 12;
+    generator.historyWhite[E3][C4] = 12;
     std::vector<MoveEntry> moves = Generate(0, 0, 0);
     const MoveEntry* knight = Find(moves, E3, D5);
     ASSERT_NE(knight, nullptr);

@@ -96,7 +96,7 @@ TEST_F(FrontEndRecord, LowerLayersReportOnlyThroughIt) {
          "limits 446 2230 4460;"},
         {"nothing to ponder on", nullptr,
          [] {
-             PrincipalVariation[1] = 0;
+             PrincipalVariation()[1] = 0;
              Ponder();
          },
          "pondering;no ponder -;"},

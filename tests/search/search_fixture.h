@@ -44,19 +44,19 @@ protected:
         control.postThinking = false;
         ClearTranspositionTables();
         ClearBestMoveTables();
-        std::memset(historyWhite, 0, sizeof(HistoryTable));
-        std::memset(historyBlack, 0, sizeof(HistoryTable));
-        std::memset(PvTable, 0, sizeof(PvTable));
-        std::memset(plyMoveSlots, 0, sizeof(plyMoveSlots));
-        lastIterationScore = 0;
-        rootScore = 0;
-        rootDepth = 0;
+        std::memset(generator.historyWhite, 0, sizeof(HistoryTable));
+        std::memset(generator.historyBlack, 0, sizeof(HistoryTable));
+        std::memset(thisThread.pvTable, 0, sizeof(thisThread.pvTable));
+        std::memset(thisThread.plyMoveSlots, 0, sizeof(thisThread.plyMoveSlots));
+        thisThread.lastIterationScore = 0;
+        thisThread.rootScore = 0;
+        thisThread.rootDepth = 0;
         searchDepthLimit = 0;
         ExtraPlySearch = 3;
-        searchNodes = 0;
-        quiescenceNodes = 0;
-        searchAborted = 0;
-        followPv = false;
+        thisThread.searchNodes = 0;
+        thisThread.quiescenceNodes = 0;
+        thisThread.searchAborted = 0;
+        thisThread.followPv = false;
         epdBestMoveCount = 0;
     }
 

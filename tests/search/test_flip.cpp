@@ -39,7 +39,7 @@ protected:
         searchDepthLimit = depth;
         RootResult r;
         r.move = RootSearch();
-        r.score = rootScore;
+        r.score = thisThread.rootScore;
         r.line = Text(r.move);
         return r;
     }

@@ -81,17 +81,17 @@ class OrderingTest : public SearchTest {};
 TEST_F(OrderingTest, BestMovePairAndPrincipalVariation) {
     std::vector<MoveEntry> list = {{M(1), 10}, {M(2), 20}, {M(3), 30}, {M(4), 40}};
     bestMovesWhite[pos.hashKey] = {M(2), M(3)};
-    followPv = true;
-    PrincipalVariation[2] = M(4);
+    thisThread.followPv = true;
+    PrincipalVariation()[2] = M(4);
     OrderMovesWhite(list.data(), list.data() + list.size(), 2);
     EXPECT_EQ(list[0].score, 10);
     EXPECT_EQ(list[1].score, LatestBestScore);
     EXPECT_EQ(list[2].score, OlderBestScore);
     EXPECT_EQ(list[3].score, PvMoveScore);
-    EXPECT_TRUE(followPv);
+    EXPECT_TRUE(thisThread.followPv);
     // Black's twin reads Black's table.
     std::vector<MoveEntry> other = {{M(2), 1}};
-    followPv = false;
+    thisThread.followPv = false;
     OrderMovesBlack(other.data(), other.data() + 1, 2);
     EXPECT_EQ(other[0].score, 1);
 }
@@ -106,37 +106,37 @@ TEST_F(OrderingTest, SameWordInBothSlotsGetsLatestScore) {
 TEST_F(OrderingTest, MissingPvMoveEndsTheWalkButKeepsBestMoveScores) {
     std::vector<MoveEntry> list = {{M(1), 10}, {M(2), 20}};
     bestMovesWhite[pos.hashKey] = {M(1), 0};
-    followPv = true;
-    PrincipalVariation[3] = M(7);
+    thisThread.followPv = true;
+    PrincipalVariation()[3] = M(7);
     OrderMovesWhite(list.data(), list.data() + list.size(), 3);
-    EXPECT_FALSE(followPv);
+    EXPECT_FALSE(thisThread.followPv);
     EXPECT_EQ(list[0].score, LatestBestScore);
     EXPECT_EQ(list[1].score, 20);
     // Once off, the line is not looked at.
-    PrincipalVariation[3] = M(2);
+    PrincipalVariation()[3] = M(2);
     OrderMovesWhite(list.data(), list.data() + list.size(), 3);
     EXPECT_EQ(list[1].score, 20);
     // The end of the line (a zero entry) is never found, nor in an empty list.
-    followPv = true;
-    PrincipalVariation[4] = 0;
+    thisThread.followPv = true;
+    PrincipalVariation()[4] = 0;
     OrderMovesWhite(list.data(), list.data() + list.size(), 4);
-    EXPECT_FALSE(followPv);
-    followPv = true;
+    EXPECT_FALSE(thisThread.followPv);
+    thisThread.followPv = true;
     OrderMovesWhite(list.data(), list.data(), 3);
-    EXPECT_FALSE(followPv);
+    EXPECT_FALSE(thisThread.followPv);
 }
 
 TEST(UpdatePvRow, CopiesTheLineBelowAndEndsIt) {
-    PvTable[6][0] = M(2);
-    PvTable[6][1] = M(3);
-    PvTable[6][2] = 0;
-    PvTable[5][0] = M(9);
-    PvTable[5][1] = M(9);
-    PvTable[5][2] = M(9);
-    PvTable[5][3] = M(9);
+    thisThread.pvTable[6][0] = M(2);
+    thisThread.pvTable[6][1] = M(3);
+    thisThread.pvTable[6][2] = 0;
+    thisThread.pvTable[5][0] = M(9);
+    thisThread.pvTable[5][1] = M(9);
+    thisThread.pvTable[5][2] = M(9);
+    thisThread.pvTable[5][3] = M(9);
     UpdatePvRow(5, M(1));
-    EXPECT_EQ(PvTable[5][0], M(1));
-    EXPECT_EQ(PvTable[5][1], M(2));
-    EXPECT_EQ(PvTable[5][2], M(3));
-    EXPECT_EQ(PvTable[5][3], 0);
+    EXPECT_EQ(thisThread.pvTable[5][0], M(1));
+    EXPECT_EQ(thisThread.pvTable[5][1], M(2));
+    EXPECT_EQ(thisThread.pvTable[5][2], M(3));
+    EXPECT_EQ(thisThread.pvTable[5][3], 0);
 }

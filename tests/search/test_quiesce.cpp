@@ -15,11 +15,11 @@ TEST_F(QuiesceTest, QuietPositionStandsPat) {
     const Score e = Evaluate(0, -MateScore, MateScore);
     const WindowCase white[] = {{-10, 10, 0}, {5, 50, 5}, {-50, 0, 0}, {-50, -5, -5}};
     for (const WindowCase& c : white) {
-        PvTable[1][0] = MakeMoveWord(E2, E4, Empty, 0);
+        thisThread.pvTable[1][0] = MakeMoveWord(E2, E4, Empty, 0);
         EXPECT_EQ(QuiesceWhite(1, e + c.lowOffset, e + c.highOffset), e + c.resultOffset) << c.lowOffset;
-        EXPECT_EQ(PvTable[1][0], 0);
+        EXPECT_EQ(thisThread.pvTable[1][0], 0);
     }
-    EXPECT_EQ(quiescenceNodes, 0u);
+    EXPECT_EQ(thisThread.quiescenceNodes, 0u);
 
     Setup("4k3/pppp4/8/8/8/8/PPPP4/4K3 b - -");
     const Score b = Evaluate(1, -MateScore, MateScore);
@@ -34,7 +34,7 @@ TEST_F(QuiesceTest, BeyondPlySeventyTheRawEvaluationIsReturned) {
     const Score e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(71, e + 500, e + 600), e);
     EXPECT_EQ(QuiesceBlack(71, e - 600, e - 500), Evaluate(1, -MateScore, MateScore));
-    EXPECT_EQ(quiescenceNodes, 0u);
+    EXPECT_EQ(thisThread.quiescenceNodes, 0u);
 }
 
 TEST_F(QuiesceTest, WinningCaptureIsResolvedAndBecomesTheLine) {
@@ -42,9 +42,9 @@ TEST_F(QuiesceTest, WinningCaptureIsResolvedAndBecomesTheLine) {
     const Score before = Evaluate(0, -MateScore, MateScore);
     const Score v = QuiesceWhite(1, -MateScore, MateScore);
     EXPECT_GT(v, before + 200);
-    EXPECT_EQ(PvTable[1][0], MakeMoveWord(E4, D5, BlackKnight, 0));
-    EXPECT_EQ(PvTable[1][1], 0);
-    EXPECT_GE(quiescenceNodes, 1u);
+    EXPECT_EQ(thisThread.pvTable[1][0], MakeMoveWord(E4, D5, BlackKnight, 0));
+    EXPECT_EQ(thisThread.pvTable[1][1], 0);
+    EXPECT_GE(thisThread.quiescenceNodes, 1u);
     // The position is as before.
     EXPECT_EQ(pos.board[D5].piece, BlackKnight);
     EXPECT_EQ(pos.board[E4].piece, WhitePawn);
@@ -55,11 +55,11 @@ TEST_F(QuiesceTest, ThresholdLeavesOutSmallCaptures) {
     Setup("4k3/8/8/3p4/4P3/8/8/4K3 w - -");
     const Score e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(1, e + 250, e + 500), e + 250);
-    EXPECT_EQ(captureThreshold, 150);
-    EXPECT_EQ(quiescenceNodes, 0u);
+    EXPECT_EQ(generator.captureThreshold, 150);
+    EXPECT_EQ(thisThread.quiescenceNodes, 0u);
     // When the stand-pat score raises alpha, the threshold is -100.
     QuiesceWhite(1, e - 500, e + 500);
-    EXPECT_GE(quiescenceNodes, 1u);
+    EXPECT_GE(thisThread.quiescenceNodes, 1u);
 }
 
 // The searches do not read the side to move, so a position with the side
@@ -75,5 +75,5 @@ TEST_F(QuiesceTest, KingCaptureAnswersTheIllegalLine) {
     Setup("4k3/P7/8/8/8/8/8/4RK2 b - -");
     e = Evaluate(0, -MateScore, MateScore);
     EXPECT_EQ(QuiesceWhite(2, e - 10, e + 50), e + 50);
-    EXPECT_EQ(PvTable[2][0], MakeMoveWord(A7, A8, Empty, PromotionFlags(WhiteQueen)));
+    EXPECT_EQ(thisThread.pvTable[2][0], MakeMoveWord(A7, A8, Empty, PromotionFlags(WhiteQueen)));
 }

@@ -38,14 +38,14 @@ TEST_F(RootSearchTest, FindsMatesAtTheirDepth) {
     };
     for (const MateCase& c : cases) {
         Setup(c.fen);
-        lastIterationScore = 0;
+        thisThread.lastIterationScore = 0;
         const Move m = RootSearch();
         EXPECT_EQ(ToSquareOf(m), c.to) << c.fen;
-        EXPECT_EQ(rootScore, c.score) << c.fen;
-        EXPECT_EQ(rootDepth, c.depth) << c.fen;
-        EXPECT_EQ(PrincipalVariation[0], m);
+        EXPECT_EQ(thisThread.rootScore, c.score) << c.fen;
+        EXPECT_EQ(thisThread.rootDepth, c.depth) << c.fen;
+        EXPECT_EQ(PrincipalVariation()[0], m);
         // White's view carries over to the next search.
-        EXPECT_EQ(lastIterationScore, pos.sideToMove == 0 ? c.score : -c.score);
+        EXPECT_EQ(thisThread.lastIterationScore, pos.sideToMove == 0 ? c.score : -c.score);
     }
 }
 
@@ -58,8 +58,8 @@ TEST_F(RootSearchTest, AnalyseModeSearchesOnPastAMate) {
     control.analyzeMode = true;
     searchDepthLimit = 4;
     EXPECT_EQ(ToSquareOf(RootSearch()), A8);
-    EXPECT_EQ(rootDepth, 4);
-    EXPECT_EQ(rootScore, 32766);
+    EXPECT_EQ(thisThread.rootDepth, 4);
+    EXPECT_EQ(thisThread.rootScore, 32766);
 }
 
 struct NoMoveCase {
@@ -78,16 +78,16 @@ TEST_F(RootSearchTest, NoLegalMoveReturnsNoMove) {
             Setup(fen);
             control.analyzeMode = analyse;
             control.postThinking = true;
-            rootScore = 55;
-            rootDepth = 7;
-            PrincipalVariation[0] = MakeMoveWord(E2, E4, Empty, 0);
+            thisThread.rootScore = 55;
+            thisThread.rootDepth = 7;
+            PrincipalVariation()[0] = MakeMoveWord(E2, E4, Empty, 0);
             testing::internal::CaptureStdout();
             EXPECT_EQ(RootSearch(), 0) << fen;
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-            EXPECT_EQ(searchNodes + quiescenceNodes, 0u);
-            EXPECT_EQ(rootDepth, 0);
-            EXPECT_EQ(rootScore, 0);
-            EXPECT_EQ(PrincipalVariation[0], 0);
+            EXPECT_EQ(thisThread.searchNodes + thisThread.quiescenceNodes, 0u);
+            EXPECT_EQ(thisThread.rootDepth, 0);
+            EXPECT_EQ(thisThread.rootScore, 0);
+            EXPECT_EQ(PrincipalVariation()[0], 0);
         }
     }
 }
@@ -97,17 +97,17 @@ TEST_F(RootSearchTest, SingleLegalMoveIsPlayedWithoutSearch) {
     control.postThinking = true;
     control.fixedTime = true;
     AllocateTime();
-    rootScore = 55;
-    rootDepth = 7;
+    thisThread.rootScore = 55;
+    thisThread.rootDepth = 7;
     testing::internal::CaptureStdout();
     const Move m = RootSearch();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Text(m), "a1b2");
-    EXPECT_EQ(searchNodes, 0u);
-    EXPECT_EQ(rootScore, 0);
-    EXPECT_EQ(rootDepth, 0);
-    EXPECT_EQ(PrincipalVariation[0], m);
-    EXPECT_EQ(PrincipalVariation[1], 0);
+    EXPECT_EQ(thisThread.searchNodes, 0u);
+    EXPECT_EQ(thisThread.rootScore, 0);
+    EXPECT_EQ(thisThread.rootDepth, 0);
+    EXPECT_EQ(PrincipalVariation()[0], m);
+    EXPECT_EQ(PrincipalVariation()[1], 0);
     EXPECT_TRUE(std::regex_match(out, std::regex("99   1 [ 0-9]{6}         0 a1b2 \n"))) << out;
 }
 
@@ -117,11 +117,11 @@ TEST_F(RootSearchTest, ThinkingLineColumns) {
     control.fixedTime = true;
     control.timeLeft = 100000;
     AllocateTime();
-    searchNodes = 12000;
-    quiescenceNodes = 345;
-    PrincipalVariation[0] = FindMove("e2e4");
-    PrincipalVariation[1] = MakeMoveWord(E7, E5, Empty, MoveDoublePush);
-    PrincipalVariation[2] = 0;
+    thisThread.searchNodes = 12000;
+    thisThread.quiescenceNodes = 345;
+    PrincipalVariation()[0] = FindMove("e2e4");
+    PrincipalVariation()[1] = MakeMoveWord(E7, E5, Empty, MoveDoublePush);
+    PrincipalVariation()[2] = 0;
     testing::internal::CaptureStdout();
     PrintThinkingLine(-42, 5);
     PrintThinkingLine(12345, 12);
@@ -161,11 +161,11 @@ TEST_F(RootSearchTest, PredictedReplyShiftsTheLine) {
     const Move e7e5 = FindMove("e7e5");
     ASSERT_EQ(TryUserMove("e7e5"), 1);
     const Move b1a3 = FindMove("b1a3");
-    PrincipalVariation[0] = e2e4;
-    PrincipalVariation[1] = e7e5;
-    PrincipalVariation[2] = b1a3;
-    PrincipalVariation[3] = MakeMoveWord(H7, H6, Empty, 0);
-    PrincipalVariation[4] = 0;
+    PrincipalVariation()[0] = e2e4;
+    PrincipalVariation()[1] = e7e5;
+    PrincipalVariation()[2] = b1a3;
+    PrincipalVariation()[3] = MakeMoveWord(H7, H6, Empty, 0);
+    PrincipalVariation()[4] = 0;
     control.postThinking = true;
     searchDepthLimit = 1;
     testing::internal::CaptureStdout();
@@ -185,12 +185,12 @@ TEST_F(RootSearchTest, ExpectedBestMoveStopsFixedTimeSearch) {
         epdBestMoves[0] = best;
         epdBestMoveCount = 1;
         EXPECT_EQ(RootSearch(), best) << fen;
-        EXPECT_EQ(rootDepth, 3) << fen;
+        EXPECT_EQ(thisThread.rootDepth, 3) << fen;
         // Without an expected move the search runs to the limit.
         epdBestMoveCount = 0;
         searchDepthLimit = 5;
         RootSearch();
-        EXPECT_EQ(rootDepth, 5) << fen;
+        EXPECT_EQ(thisThread.rootDepth, 5) << fen;
         searchDepthLimit = 30;
     }
 }

@@ -17,7 +17,7 @@ protected:
     void Use(const std::string& folder) { UseTablesQuietly(folder); }
     void TearDown() override {
         UseNoTables();
-        searchProbeLimit = -2;
+        thisThread.searchProbeLimit = -2;
     }
 };
 
@@ -59,11 +59,11 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         ASSERT_GT((side == 0 ? 1 : -1) * ProbeTablebase(0, side, 0), MateBandTop) << "the tables should call this a win";
         searchDepthLimit = 2;
         const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
-        EXPECT_EQ(searchProbeLimit, c.limit) << c.fen;
+        EXPECT_EQ(thisThread.searchProbeLimit, c.limit) << c.fen;
         // With the tables the search sees the win at once and stops on it.
         if (c.tables == &full && side == 0) {
-            EXPECT_GT(rootScore, MateBandTop);
-            EXPECT_EQ(rootDepth, 1);
+            EXPECT_GT(thisThread.rootScore, MateBandTop);
+            EXPECT_EQ(thisThread.rootDepth, 1);
             char text[16];
             MoveToText(text, best);
             EXPECT_STREQ(text, "e4d5");
@@ -97,15 +97,15 @@ TEST_F(TablebaseSearch, TableMatesScoreAsTheSearchsOwnMates) {
         Setup(c.fen);
         ClearTranspositionTables();
         RootSearch();
-        EXPECT_EQ(rootScore, c.mate) << c.fen << " by search alone";
+        EXPECT_EQ(thisThread.rootScore, c.mate) << c.fen << " by search alone";
 
         Use(tables);
         Setup(c.fen);
         EXPECT_EQ((side == 0 ? 1 : -1) * ProbeTablebase(0, side, 0), c.mate) << c.fen << " probed at the root";
         ClearTranspositionTables();
         RootSearch();
-        EXPECT_EQ(rootScore, c.mate) << c.fen << " searched with the tables";
-        EXPECT_EQ(rootDepth, 1) << c.fen;
+        EXPECT_EQ(thisThread.rootScore, c.mate) << c.fen << " searched with the tables";
+        EXPECT_EQ(thisThread.rootDepth, 1) << c.fen;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(TablebaseSearch, DoublePushPastAnEnemyPawnIsJudgedWithItsCapture) {
         searchDepthLimit = depth;
         const Move best = RootSearch();
         EXPECT_NE(Text(best), "b7b5") << "depth " << depth;
-        EXPECT_EQ(rootScore, 0) << "depth " << depth;
+        EXPECT_EQ(thisThread.rootScore, 0) << "depth " << depth;
     }
 
     // Every such push of either side, a sample of the kings' places: a
@@ -174,9 +174,9 @@ TEST_F(TablebaseSearch, DoublePushPastAnEnemyPawnIsJudgedWithItsCapture) {
                         side == 0 ? UnmakeWhite(best) : UnmakeBlack(best);
                         ++searched;
                         const Score view = side == 0 ? expected : -expected;
-                        if (rootScore == view && played == expected) continue;
+                        if (thisThread.rootScore == view && played == expected) continue;
                         if (mismatches++ == 0)
-                            first = fen + ": scored " + std::to_string(rootScore) + " playing " + Text(best) +
+                            first = fen + ": scored " + std::to_string(thisThread.rootScore) + " playing " + Text(best) +
                                     " worth " + std::to_string(side == 0 ? played : -played) + ", best " +
                                     std::to_string(view);
                     }
@@ -203,12 +203,12 @@ TEST_F(TablebaseSearch, EnPassantCapturesOutOfTheTablesKeepTheOtherMovesInThem) 
     }
     Use(partial);
     ASSERT_EQ(tablebasePieceLimit, 2);
-    searchProbeLimit = tablebasePieceLimit;
+    thisThread.searchProbeLimit = tablebasePieceLimit;
     Setup("8/8/8/Pp6/8/8/8/K6k w - b6");
     ASSERT_GT(ProbeTablebase(3, 0, 0), MateBandTop) << "without the capture the tables say White wins";
     ASSERT_EQ(ProbeTablebase(3, 0, pos.epSquare), NoTablebaseResult);
     EXPECT_GT(SearchWhite(3, 0, -MateScore, MateScore, pos.epSquare, 0), MateBandTop);
-    EXPECT_GT(searchNodes, 1u);
+    EXPECT_GT(thisThread.searchNodes, 1u);
 
     // White wins; b2-b4 lets c4xb3 e.p. lead to king and pawn against king.
     Setup("7k/8/8/8/2p5/8/1P1K4/8 w - -");
@@ -217,6 +217,6 @@ TEST_F(TablebaseSearch, EnPassantCapturesOutOfTheTablesKeepTheOtherMovesInThem) 
     NoDeadlineAndNoInput();
     searchDepthLimit = 2;
     RootSearch();
-    EXPECT_EQ(searchProbeLimit, 2);
-    EXPECT_GT(rootScore, MateBandTop);
+    EXPECT_EQ(thisThread.searchProbeLimit, 2);
+    EXPECT_GT(thisThread.rootScore, MateBandTop);
 }

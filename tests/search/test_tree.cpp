@@ -25,7 +25,7 @@ TEST_F(TreeSearchTest, MateAndStalemate) {
             if (c.inCheck == 0 && depth == 0) continue;  // a plain leaf goes to quiescence
             const Score v = ForSideToMove(SearchWhite, SearchBlack)(3, depth, -MateScore, MateScore, 0, c.inCheck);
             EXPECT_EQ(v, c.expected) << c.fen << " depth " << depth;
-            EXPECT_EQ(PvTable[3][0], 0);
+            EXPECT_EQ(thisThread.pvTable[3][0], 0);
             // Mate and stalemate are not stored.
             const TranspositionEntry& e = (pos.sideToMove == 0 ? transpositionWhite : transpositionBlack)[pos.hashKey];
             EXPECT_NE(e.lock, pos.hashLock);
@@ -36,10 +36,10 @@ TEST_F(TreeSearchTest, MateAndStalemate) {
 TEST_F(TreeSearchTest, TableAnswerCountsANodeAndLeavesAnEmptyRow) {
     Setup("4k3/pppp4/8/8/8/8/PPPP4/4K3 w - -");
     StoreTranspositionWhite(77, 5, ExactBound, 1);
-    PvTable[1][0] = MakeMoveWord(A2, A3, Empty, 0);
+    thisThread.pvTable[1][0] = MakeMoveWord(A2, A3, Empty, 0);
     EXPECT_EQ(SearchWhite(1, 3, -100, 100, 0, 0), 77);
-    EXPECT_EQ(searchNodes, 1u);
-    EXPECT_EQ(PvTable[1][0], 0);
+    EXPECT_EQ(thisThread.searchNodes, 1u);
+    EXPECT_EQ(thisThread.pvTable[1][0], 0);
 }
 
 // After Ng1-f3 Ng8-f6 Nf3-g1 Black's Nf6-g8 would repeat the position of four
@@ -47,26 +47,26 @@ TEST_F(TreeSearchTest, TableAnswerCountsANodeAndLeavesAnEmptyRow) {
 TEST_F(TreeSearchTest, BackAndForthRepetition) {
     // Black has too little material for a null move.
     Setup("4k3/pppp4/5n2/8/8/8/PPPP4/4K1N1 b - -");
-    plyMoves[0] = MakeMoveWord(G1, F3, Empty, 0);
-    plyMoves[1] = MakeMoveWord(G8, F6, Empty, 0);
-    plyMoves[2] = MakeMoveWord(F3, G1, Empty, 0);
+    PlyMoves()[0] = MakeMoveWord(G1, F3, Empty, 0);
+    PlyMoves()[1] = MakeMoveWord(G8, F6, Empty, 0);
+    PlyMoves()[2] = MakeMoveWord(F3, G1, Empty, 0);
     EXPECT_EQ(SearchBlack(3, 2, 10, 50, 0, 0), 0);
-    EXPECT_EQ(searchNodes, 1u);
-    EXPECT_EQ(PvTable[3][0], 0);
+    EXPECT_EQ(thisThread.searchNodes, 1u);
+    EXPECT_EQ(thisThread.pvTable[3][0], 0);
 
-    searchNodes = 0;
+    thisThread.searchNodes = 0;
     ClearTranspositionTables();
     const Score v = SearchBlack(3, 2, -50, 50, 0, 0);
     EXPECT_LE(v, 0);
-    EXPECT_GT(searchNodes, 1u);
-    EXPECT_NE(PvTable[3][0], MakeMoveWord(F6, G8, Empty, 0));
+    EXPECT_GT(thisThread.searchNodes, 1u);
+    EXPECT_NE(thisThread.pvTable[3][0], MakeMoveWord(F6, G8, Empty, 0));
 
     // A capture among the three moves breaks the pattern.
-    searchNodes = 0;
+    thisThread.searchNodes = 0;
     ClearTranspositionTables();
-    plyMoves[1] = MakeMoveWord(G8, F6, WhitePawn, 0);
+    PlyMoves()[1] = MakeMoveWord(G8, F6, WhitePawn, 0);
     SearchBlack(3, 2, 10, 50, 0, 0);
-    EXPECT_GT(searchNodes, 1u);
+    EXPECT_GT(thisThread.searchNodes, 1u);
 }
 
 struct ExtensionCase {
@@ -98,31 +98,31 @@ TEST_F(TreeSearchTest, PawnOnSeventhAndEqualRecaptureExtend) {
     for (const ExtensionCase& c : cases) {
         Setup(c.fen);
         ClearTranspositionTables();
-        searchNodes = 0;
-        plyMoves[2] = c.before;
-        plyMoves[3] = c.previous;
+        thisThread.searchNodes = 0;
+        PlyMoves()[2] = c.before;
+        PlyMoves()[3] = c.previous;
         SearchWhite(4, 0, -MateScore, MateScore, 0, 0);
-        EXPECT_EQ(searchNodes > 1, c.extended) << c.fen;
+        EXPECT_EQ(thisThread.searchNodes > 1, c.extended) << c.fen;
     }
     // Black's twin: a white pawn on the seventh rank.
     Setup("4k1n1/P7/8/8/8/8/8/4K3 b - -");
-    searchNodes = 0;
-    plyMoves[2] = MakeMoveWord(G8, F6, Empty, 0);
-    plyMoves[3] = MakeMoveWord(A6, A7, Empty, 0);
+    thisThread.searchNodes = 0;
+    PlyMoves()[2] = MakeMoveWord(G8, F6, Empty, 0);
+    PlyMoves()[3] = MakeMoveWord(A6, A7, Empty, 0);
     SearchBlack(4, 0, -MateScore, MateScore, 0, 0);
-    EXPECT_GT(searchNodes, 1u);
+    EXPECT_GT(thisThread.searchNodes, 1u);
 }
 
 // At the last rows of the principal-variation table a node is a leaf.
 TEST_F(TreeSearchTest, PlyLimitEndsTheTree) {
     Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-    plyMoves[MaxSearchPly - 1] = MakeMoveWord(A7, A6, Empty, 0);
+    PlyMoves()[MaxSearchPly - 1] = MakeMoveWord(A7, A6, Empty, 0);
     SearchWhite(MaxSearchPly, 6, -MateScore, MateScore, 0, 1);
-    EXPECT_EQ(searchNodes, 1u);
-    searchNodes = 0;
+    EXPECT_EQ(thisThread.searchNodes, 1u);
+    thisThread.searchNodes = 0;
     SearchWhite(MaxSearchPly - 1, 6, -MateScore, MateScore, 0, 0);
-    EXPECT_GT(searchNodes, 1u);
-    EXPECT_LE(searchNodes, 100u);
+    EXPECT_GT(thisThread.searchNodes, 1u);
+    EXPECT_LE(thisThread.searchNodes, 100u);
 }
 
 // The poll every 65536 nodes stops the search; nothing is stored on the way back.
@@ -131,14 +131,14 @@ TEST_F(TreeSearchTest, PollAtNode65535Aborts) {
     control.fixedTime = true;
     AllocateTime();
     softLimit = hardLimit = targetTime = -1;
-    searchNodes = 65534;
+    thisThread.searchNodes = 65534;
     EXPECT_EQ(SearchWhite(1, 4, -100, 100, 0, 0), -100);
-    EXPECT_EQ(searchAborted, 1);
-    EXPECT_EQ(searchNodes, 65535u);
-    searchAborted = 0;
-    searchNodes = 65534;
+    EXPECT_EQ(thisThread.searchAborted, 1);
+    EXPECT_EQ(thisThread.searchNodes, 65535u);
+    thisThread.searchAborted = 0;
+    thisThread.searchNodes = 65534;
     EXPECT_EQ(SearchBlack(1, 4, -100, 100, 0, 0), 100);
-    EXPECT_EQ(searchAborted, 1);
+    EXPECT_EQ(thisThread.searchAborted, 1);
     EXPECT_NE(transpositionBlack[pos.hashKey].lock, pos.hashLock);
 }
 
@@ -149,18 +149,18 @@ TEST_F(TreeSearchTest, HardLimitIsTestedEvery256Nodes) {
     Setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
     control.interruptAllowed = false;  // only the clock decides
     softLimit = hardLimit = targetTime = -1;
-    searchNodes = 0;
-    searchAborted = 0;
+    thisThread.searchNodes = 0;
+    thisThread.searchAborted = 0;
     SearchWhite(1, 6, -100, 100, 0, 0);
-    EXPECT_EQ(searchAborted, 1);
-    EXPECT_EQ(searchNodes, 255u);
+    EXPECT_EQ(thisThread.searchAborted, 1);
+    EXPECT_EQ(thisThread.searchNodes, 255u);
     // With time to spare the search runs on past those tests.
     hardLimit = std::numeric_limits<int32_t>::max();
-    searchNodes = 0;
-    searchAborted = 0;
+    thisThread.searchNodes = 0;
+    thisThread.searchAborted = 0;
     SearchWhite(1, 3, -100, 100, 0, 0);
-    EXPECT_EQ(searchAborted, 0);
-    EXPECT_GT(searchNodes, 255u);
+    EXPECT_EQ(thisThread.searchAborted, 0);
+    EXPECT_GT(thisThread.searchNodes, 255u);
 }
 
 struct NullMoveCase {
@@ -184,18 +184,18 @@ TEST_F(TreeSearchTest, NullMoveConditions) {
     for (const NullMoveCase& c : cases) {
         Setup(c.fen);
         ClearTranspositionTables();
-        plyMoves[1] = c.previous;
+        PlyMoves()[1] = c.previous;
         const bool white = pos.sideToMove == 0;
         const Score v = white ? SearchWhite(2, 4, -100, -50, 0, 0) : SearchBlack(2, 4, 50, 100, 0, 0);
         const TranspositionEntry& e = (white ? transpositionWhite : transpositionBlack)[pos.hashKey];
         EXPECT_EQ(v, white ? -50 : 50) << c.fen;
         if (c.nullMoveCuts) {
             EXPECT_NE(e.lock, pos.hashLock) << c.fen;
-            EXPECT_EQ(PvTable[2][0], 0);
+            EXPECT_EQ(thisThread.pvTable[2][0], 0);
         } else {
             EXPECT_EQ(e.lock, pos.hashLock) << c.fen;
             EXPECT_EQ(e.bound, white ? LowerBound : UpperBound) << c.fen;
-            EXPECT_NE(PvTable[2][0], 0);
+            EXPECT_NE(thisThread.pvTable[2][0], 0);
         }
     }
 }
