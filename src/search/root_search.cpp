@@ -61,7 +61,7 @@ static void PrepareSearch() {
 
     // The opponent played the reply we expected: follow the old line from
     // its third entry.
-    Move* pv = PrincipalVariation()();
+    Move* pv = PrincipalVariation();
     if (FromSquareOf(pv[1]) != 0 &&
         (static_cast<uint32_t>(pv[1]) & 0xFFFF) == (static_cast<uint32_t>(pos.lastMove) & 0xFFFF)) {
         int k = 2;
@@ -76,7 +76,7 @@ static void PrepareSearch() {
 
 // Whatever the root ends with when it has nothing to search.
 static Move NoRootMove() {
-    PrincipalVariation()()[0] = 0;
+    PrincipalVariation()[0] = 0;
     thisThread.rootScore = 0;
     thisThread.rootDepth = 0;
     return 0;
@@ -153,8 +153,8 @@ MoveEntry* ChooseBookMove(MoveEntry* list, MoveEntry* end, MoveEntry* (*probe)(M
 
 // A single candidate is played without search.
 Move PlayOnlyMove(Move move) {
-    PrincipalVariation()()[0] = move;
-    PrincipalVariation()()[1] = 0;
+    PrincipalVariation()[0] = move;
+    PrincipalVariation()[1] = 0;
     PrintThinkingLine(1, 99);
     thisThread.rootScore = 0;
     thisThread.rootDepth = 0;
