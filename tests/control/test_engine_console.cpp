@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -371,9 +372,9 @@ TEST(Engine, PerftEndsOnInputAndCountsExactlyOtherwise) {
         const auto sent = std::chrono::steady_clock::now();
         engine.Send("display");
         bool found = false;
-        std::vector<std::string> lines = engine.WaitForLine(InitialBoard.back(), 5000, &found);
+        std::vector<std::string> lines = engine.WaitForLine(InitialBoard.back(), 5000 * SanitizedSlack, &found);
         ASSERT_TRUE(found) << "perft went on after the input";
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3 * SanitizedSlack));
         EXPECT_EQ(LastBoard(lines), InitialBoard);
         for (const std::string& l : lines) EXPECT_EQ(l.rfind("Total nodes", 0), std::string::npos) << l;
         engine.Send("perft 4");

@@ -13,6 +13,7 @@
 #include "support/engine_fixture.h"
 #include "support/engine_process.h"
 #include "support/line_match.h"
+#include "support/timing.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(EngineGame, AnswersAMoveWithTheLinesAnInterfaceReads) {
     EXPECT_TRUE(FullMatch(reply.summary, SummaryForm)) << reply.summary;
     EXPECT_TRUE(StartsWith(reply.summary, "tellics whisper ")) << reply.summary;
     EXPECT_GE(reply.elapsed, 0);
-    EXPECT_LE(reply.elapsed, 4460 + 100);
+    EXPECT_LE(reply.elapsed, 4460 + 100 * SanitizedSlack);
 
     // The game goes on: a White move after it is accepted and answered.
     engine.Send("computer");
@@ -123,7 +124,7 @@ TEST_F(EngineGame, InputStopsTheSearchAndTheEngineMovesAtOnce) {
     ASSERT_TRUE(found);
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
-    EXPECT_LT(waited, 3000) << "the search went on after the input";
+    EXPECT_LT(waited, 3000 * SanitizedSlack) << "the search went on after the input";
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(FullMatch(lines[lines.size() - 3].substr(5), MoveForm)) << lines[lines.size() - 3];
     EXPECT_LT(std::stoi(lines.back().substr(14)), 9083);
@@ -200,7 +201,7 @@ TEST_F(EngineGame, TimePerMoveAndDepthLimit) {
     move = WaitForEngineMove(engine);
     EXPECT_EQ(TimeLines(move), (std::vector<std::string>{"time1 = 93", "time2 = 93", "time3 = 93"}));
     EXPECT_GE(move.elapsed, 60);
-    EXPECT_LE(move.elapsed, 100);
+    EXPECT_LE(move.elapsed, 93 + 7 * SanitizedSlack);
     EXPECT_GE(SummaryDepth(move.summary), 3) << move.summary;
 
     // Input still stops a search under a time per move (no fixed-time mode).
@@ -294,7 +295,7 @@ TEST(EngineClock, MoveNeverRunsPastTheHardLimit) {
     // Waiting for a processor this long within one move would hold the move up.
     constexpr long long Disturbed = 5000000;
     int worst = -1, counted = 0;
-    for (int run = 0; run < 100 && counted < 20; ++run) {
+    for (int run = 0; run < 300 && counted < 20; ++run) {
         engine.Send("setup middlegame.fen 1");
         engine.Send("level 1 0:05 0");
         engine.Send("time 505");

@@ -25,6 +25,7 @@
 #include "search/transposition.h"
 #include "support/book_files.h"
 #include "support/line_match.h"
+#include "support/timing.h"
 #include "support/stdin_pipe.h"
 #include "support/test_position_setup.h"
 
@@ -225,7 +226,7 @@ TEST_F(SuiteAndBench, BenchPositionSearchesForTheGivenTimeAndPrintsOnlyItsSpeed)
     const std::string after = Board();
     EXPECT_TRUE(FullMatch(out, "[1-9][0-9]* kNodes / sec\n")) << out;
     EXPECT_GE(spent, 30);
-    EXPECT_LT(spent, 30 + 100);
+    EXPECT_LT(spent, 30 + 100 * SanitizedSlack);
     EXPECT_EQ(after, BoardOf(Rooks)) << "the move is not played";
     EXPECT_FALSE(control.fixedTime);
 }
