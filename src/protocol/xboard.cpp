@@ -278,18 +278,32 @@ void PrintOptionFeature(const EngineOption& option) {
     std::fflush(stdout);
 }
 
-void ReadProtocolVersion() {
+// Returns true when it printed the protocol-2 feature list (ended by done=1).
+bool ReadProtocolVersion() {
     int32_t version = 0;
     if (!ReadNumber(version)) {
         PrintNotANumber("protover");
-        return;
+        return false;
     }
-    if (version < 2) return;
+    if (version < 2) return false;
     xboardSession.protocolVersion = version;
     for (const char* features : ProtocolTwoFeatures) std::printf("feature %s\n", features);
     for (int k = 0; k < EngineOptionCount; ++k)
         if (EngineOptions[k].xboardName != nullptr) PrintOptionFeature(EngineOptions[k]);
     PrintLine("feature done=1");
+    return true;
+}
+
+// Interfaces send "xboard" and "protover 2" as they start the engine, and
+// some (pychess) read features only up to the first done=1: when those words
+// are already waiting at the end of start-up, the protocol-2 list and its
+// done=1 take the place of start-up's done=1. True when "xboard" was taken.
+bool OpenedWithProtocolTwo(bool& featuresPrinted) {
+    featuresPrinted = false;
+    if (UnreadInputWaiting() == 0) return false;
+    const bool xboardTaken = TakeWordIf("xboard");
+    if (UnreadInputWaiting() != 0 && TakeWordIf("protover")) featuresPrinted = ReadProtocolVersion();
+    return xboardTaken;
 }
 
 void TrimBlanks(char* text) {
@@ -363,7 +377,10 @@ void SetBoard() {
     engineSide = ForceMode;
     xboardSession.expectedReply = 0;
     if (std::strlen(fen) + 1 >= sizeof fen || CheckSetupString(fen) != nullptr) {
-        PrintLine("tellusererror Illegal position");
+        // pychess ends every analysis with "exit" and the empty board
+        // (8/8/8/8/8/8/8/8), for engines that would go on analysing: refused
+        // as any other, but no message for the user to close each time.
+        if (std::strncmp(fen, "8/8/8/8/8/8/8/8 ", 16) != 0) PrintLine("tellusererror Illegal position");
         xboardSession.positionRefused = true;
         return;
     }
@@ -622,10 +639,12 @@ int RunEngine() {
     PrintLine("Reading style book...");
     LoadBook("TSstyle.book", styleBook);
     PrintLine("feature myname=\"Tarnsel 2.79a\"");
-    PrintLine("feature done=1");
+    bool featuresPrinted = false;
+    // After "xboard" the conversation is no UCI one.
+    bool firstWord = !OpenedWithProtocolTwo(featuresPrinted);
+    if (!featuresPrinted) PrintLine("feature done=1");
 
     char word[WordSize];
-    bool firstWord = true;
     for (;;) {
         ThinkingStep();
         AnswerPendingPings();

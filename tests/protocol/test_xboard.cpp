@@ -202,6 +202,32 @@ TEST(XboardTwo, HandshakeAsTheInterfaceOpensIt) {
     EXPECT_EQ(xb.Quit(), 0);
 }
 
+// An interface that sends "xboard" and "protover 2" as it starts the engine
+// (pychess, which reads features only up to the first done=1) gets the
+// protocol-2 list before the only done=1.
+TEST(XboardTwo, ProtoverWaitingAtStartUpGetsTheFeaturesBeforeTheOnlyDone) {
+    EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", Settings}});
+    engine.Send("xboard");
+    engine.Send("protover 2");
+    engine.Send("ping 1");
+    bool found = false;
+    const std::vector<std::string> lines = engine.WaitForLine("pong 1", Timeout, &found);
+    ASSERT_TRUE(found);
+    int done = 0;
+    for (const std::string& l : lines) {
+        done += l == "feature done=1";
+        EXPECT_FALSE(StartsWith(l, "Error")) << l;
+    }
+    EXPECT_EQ(done, 1);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], "feature done=1");
+    EXPECT_GE(IndexOf(lines, "feature option=\"OwnBook -check 1\""), 0);
+    EXPECT_LT(IndexOf(lines, "feature myname=\"Tarnsel 2.79a\""),
+              IndexOfPrefix(lines, "feature ping=1 "));
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(Timeout), 0);
+}
+
 // Without "protover" the engine is the protocol-1 engine it always was: the
 // protocol-2 words are unknown commands, and a mate keeps its raw score.
 TEST(XboardOne, KeepsTheProtocolOneAnswers) {
@@ -484,6 +510,11 @@ TEST(XboardTwo, RefusedSetboardRefusesMovesUntilTheNextPosition) {
         EXPECT_EQ(xb.Sync(), (std::vector<std::string>{"tellusererror Illegal position", "Illegal move: e2e4",
                                                       "Illegal move: e2e4"}));
     }
+    // The empty board, which pychess sends to end every analysis, is
+    // refused without a message for the user.
+    xb.Send("setboard 8/8/8/8/8/8/8/8 w - - 0 1");
+    xb.Send("usermove e2e4");
+    EXPECT_EQ(xb.Sync(), std::vector<std::string>{"Illegal move: e2e4"});
     xb.Send("setboard " + std::string(Middlegame));
     xb.Send("usermove a2a3");
     EXPECT_EQ(xb.Sync(), std::vector<std::string>{});
