@@ -150,6 +150,16 @@ int ReadLine(char* line, int size) {
 
 void IgnoreClosedOutput() { IgnoreClosedOutputPipe(); }
 
+int UnreadInputReady() {
+    for (int i = head; i < tail; ++i)
+        if (!IsBlank(buffer[i])) return 1;
+    if (endOfInput || PollStandardInput() != StandardInputState::BytesWaiting) return 0;
+    if (!FillBuffer()) return 0;
+    for (int i = head; i < tail; ++i)
+        if (!IsBlank(buffer[i])) return 1;
+    return 0;
+}
+
 int UnreadInputWaiting() {
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;

@@ -51,6 +51,12 @@ void IgnoreClosedOutput();
 // neither console nor pipe (the failing pipe peek counts as input).
 int UnreadInputWaiting();
 
+// Non-blocking and sure: nonzero only when our buffer holds unconsumed bytes
+// other than whitespace or standard input has such bytes that a read takes
+// without blocking (never for the cases UnreadInputWaiting only counts as
+// waiting, nor at the end of input).
+int UnreadInputReady();
+
 // What the reader holds: the bytes read from standard input and not yet
 // consumed, bytes[head..tail), and whether the end of input has been seen.
 // Only the routines above change it; its default state is the start state

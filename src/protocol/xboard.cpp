@@ -300,9 +300,9 @@ bool ReadProtocolVersion() {
 // done=1 take the place of start-up's done=1. True when "xboard" was taken.
 bool OpenedWithProtocolTwo(bool& featuresPrinted) {
     featuresPrinted = false;
-    if (UnreadInputWaiting() == 0) return false;
+    if (UnreadInputReady() == 0) return false;
     const bool xboardTaken = TakeWordIf("xboard");
-    if (UnreadInputWaiting() != 0 && TakeWordIf("protover")) featuresPrinted = ReadProtocolVersion();
+    if (UnreadInputReady() != 0 && TakeWordIf("protover")) featuresPrinted = ReadProtocolVersion();
     return xboardTaken;
 }
 
