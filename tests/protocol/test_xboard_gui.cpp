@@ -44,6 +44,16 @@ XboardRun RunXboard(const std::string& environment, const std::string& arguments
     return run;
 }
 
+// The depth of Tarnsel's first thinking line in xboard's log ("N <first : depth score ..."); -1 when none.
+int FirstThinkingDepth(const std::string& log) {
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (!FullMatch(line, "[0-9]+ <first : +[0-9]+ +-?[0-9]+ +[0-9]+ +[0-9]+ .*")) continue;
+        return std::stoi(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
 bool HasLine(const std::string& text, const std::string& pattern) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);)
@@ -72,8 +82,8 @@ TEST(RealXboard, AnalysesASetUpPositionWithEitherSideToMove) {
     }
 }
 
-// With the shipped books Tarnsel's first move comes from the book (a line of
-// depth 99); with "OwnBook=0" set by xboard it is searched. Both games are
+// With the shipped books Tarnsel's first move (as White) comes from the book
+// (a line of depth 99); with "OwnBook=0" set by xboard it is searched. Both games are
 // played out against Sjeng.
 TEST(RealXboard, GameWithTheBookTurnedOffThroughTheOption) {
     if (std::system("test -x /usr/games/sjeng") != 0) GTEST_SKIP() << "sjeng is not installed";
@@ -81,13 +91,15 @@ TEST(RealXboard, GameWithTheBookTurnedOffThroughTheOption) {
     const XboardRun withBook = RunXboard(books, "1 0:06 /usr/games/sjeng");
     if (withBook.status == 77) GTEST_SKIP() << withBook.output;
     EXPECT_EQ(withBook.status, 0) << withBook.output;
-    EXPECT_NE(withBook.log.find("<first : 99 "), std::string::npos) << "no book move";
+    EXPECT_EQ(FirstThinkingDepth(withBook.log), 99) << "no book move";
 
     const XboardRun without = RunXboard(books + " FIRST_OPTIONS='OwnBook=0'", "1 0:06 /usr/games/sjeng");
     EXPECT_EQ(without.status, 0) << without.output;
     EXPECT_NE(without.output.find("final score"), std::string::npos) << without.output;
     EXPECT_NE(without.log.find(">first : option OwnBook=0"), std::string::npos);
-    EXPECT_EQ(without.log.find("<first : 99 "), std::string::npos) << "a book move with the book off";
+    const int depth = FirstThinkingDepth(without.log);
+    EXPECT_GE(depth, 1);
+    EXPECT_NE(depth, 99) << "a book move with the book off";
     EXPECT_NE(without.pgn.find("[White \"Tarnsel 2.79a\"]"), std::string::npos) << without.pgn;
 }
 
