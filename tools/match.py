@@ -584,6 +584,8 @@ class Game:
                 ini.write(f"Hash              {self.args.hash}\n")
                 if self.args.tb_path:
                     ini.write(f"TbPath            {os.path.abspath(self.args.tb_path)}\n")
+                for key, value in self.args.engine_settings:
+                    ini.write(f"{key} {value}\n")
             for book in ("Tarnsel.book", "TSstyle.book"):
                 if self.args.books and os.path.exists(os.path.join(self.args.books, book)):
                     shutil.copy(os.path.join(self.args.books, book), folder)
@@ -842,6 +844,8 @@ def main(argv=None):
                         help="Stockfish's strength limit (UCI_LimitStrength with this UCI_Elo)")
     parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
                         help="a UCI option of the opponent (repeatable)")
+    parser.add_argument("--setting", action="append", default=[], metavar="KEY=VALUE",
+                        help="a Tarnsel.ini setting of Tarnsel (repeatable), e.g. LimitStrength=TRUE Elo=1500")
     parser.add_argument("--cpus", default=None,
                         help="processors for the games, e.g. '8-11' or '2,5': each game running at a "
                              "time has one, shared by its two engines and the referee")
@@ -882,6 +886,12 @@ def main(argv=None):
             parser.error("--elo needs --opponent stockfish")
         args.opponent_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", str(args.elo))]
         args.opponent_label = f"stockfish-{args.elo}"
+    args.engine_settings = []
+    for text in args.setting:
+        if "=" not in text:
+            parser.error(f"--setting wants KEY=VALUE, not '{text}'")
+        key, value = text.split("=", 1)
+        args.engine_settings.append((key.strip(), value.strip()))
     for text in args.option:
         if "=" not in text:
             parser.error(f"--option wants NAME=VALUE, not '{text}'")

@@ -9,4 +9,6 @@ bool EchoSetupStrings() { return control.fixedTime && control.postThinking; }
 
 bool FixedTimeSearch() { return control.fixedTime; }
 
+bool AnalysisSearch() { return control.analyzeMode; }
+
 bool MateEndsSearch() { return !control.analyzeMode && !control.ponderSearch; }

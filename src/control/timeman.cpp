@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "control/control_state.h"
+#include "knowledge/config.h"
 #include "platform/clock.h"
 #include "protocol/front_end.h"
 
@@ -28,6 +29,14 @@ int64_t Clamp(int64_t value, int64_t low, int64_t high) {
     return value < low ? low : (value > high ? high : value);
 }
 
+// A move's overhead in force: the larger of the built-in one and the
+// interface's "Move Overhead" (its lag, in milliseconds, rounded up to
+// centiseconds).
+int64_t Overhead() {
+    const int64_t asked = (Clamp(moveOverheadMilliseconds, 0, MaxMoveOverheadMilliseconds) + 9) / 10;
+    return asked > MoveOverhead ? asked : MoveOverhead;
+}
+
 // A level of "moves per period" below zero makes no sense; it is taken as
 // "the whole game is one period", like 0.
 int32_t MovesPerPeriod() {
@@ -41,7 +50,8 @@ void PrintLimits() { frontEnd.timeLimits(targetTime, softLimit, hardLimit); }
 // the move, so the move is out before the interface's clock runs down.
 int32_t PerMoveLimit() {
     const int64_t perMove = Clamp(control.timePerMove, 0, MaxClockCentiseconds);
-    const int64_t margin = (perMove / 20 < 50 ? perMove / 20 : 50) + 2;
+    // An overhead beyond the built-in one comes off as well.
+    const int64_t margin = (perMove / 20 < 50 ? perMove / 20 : 50) + 2 + (Overhead() - MoveOverhead);
     return static_cast<int32_t>(perMove - margin > 1 ? perMove - margin : 1);
 }
 
@@ -97,7 +107,7 @@ void ComputeLimits() {
         // the search at its first deadline test (0 would not: the clock has
         // not ticked yet).
         if (perPeriod == 0 && clock <= ClockReserve) {
-            int64_t reserveCap = clock / 40 + increment - MoveOverhead;
+            int64_t reserveCap = clock / 40 + increment - Overhead();
             if (reserveCap <= 0) reserveCap = -1;
             if (base > reserveCap) base = reserveCap;
             if (soft > reserveCap) soft = reserveCap;
@@ -109,7 +119,7 @@ void ComputeLimits() {
     // spent in advance. A tenth of the clock plus a move's overhead, at most
     // the five-second reserve, stays on it; a cap that leaves nothing becomes
     // -1, a stop at the first deadline test.
-    int64_t clockCap = clock - std::min<int64_t>(ClockReserve, clock / 10 + MoveOverhead);
+    int64_t clockCap = clock - std::min<int64_t>(ClockReserve, clock / 10 + Overhead());
     if (clockCap <= 0) clockCap = -1;
     base = std::min(base, clockCap);
     soft = std::min(soft, clockCap);

@@ -25,9 +25,11 @@
 #include "position/setup.h"
 #include "search/ordering.h"
 #include "search/root_search.h"
+#include "search/strength.h"
 #include "search/transposition.h"
 
 int32_t hashMegabytes = -1;
+int32_t moveOverheadMilliseconds = DefaultMoveOverheadMilliseconds;
 extern const char* const InitialPosition = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 bool fritzMode = false;
 
@@ -201,6 +203,40 @@ void ReadSettings(std::FILE* file) {
                 break;
             }
             TbCache = value;
+        } else if (std::strcmp(word.text, "MultiPV") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToInteger(word, value) || value < 1 || value > MaxRootLines) {
+                PrintInvalidValue("MultiPV");
+                break;
+            }
+            multiPv = value;
+        } else if (std::strcmp(word.text, "MoveOverhead") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToInteger(word, value) || value < 0 || value > MaxMoveOverheadMilliseconds) {
+                PrintInvalidValue("MoveOverhead");
+                break;
+            }
+            moveOverheadMilliseconds = value;
+        } else if (std::strcmp(word.text, "LimitStrength") == 0) {
+            if (!ReadConfigWord(file, word)) break;
+            if (std::strcmp(word.text, "TRUE") == 0) {
+                limitStrength = true;
+            } else if (std::strcmp(word.text, "FALSE") == 0) {
+                limitStrength = false;
+            } else {
+                PrintInvalidValue("LimitStrength");
+                break;
+            }
+        } else if (std::strcmp(word.text, "Elo") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToInteger(word, value) || value < WeakestElo || value > StrongestElo) {
+                PrintInvalidValue("Elo");
+                break;
+            }
+            strengthElo = value;
         } else if (std::strcmp(word.text, "Hash") == 0) {
             int32_t value = 0;
             if (!ReadConfigWord(file, word)) break;
@@ -231,6 +267,10 @@ void ClearGameFlags() {
 
 void ReadConfig() {
     ExtraPlySearch = 3;
+    multiPv = 1;
+    moveOverheadMilliseconds = DefaultMoveOverheadMilliseconds;
+    limitStrength = false;
+    strengthElo = StrongestElo;
     TbCache = 1.0;
     hashMegabytes = -1;
     bookLearn = -1;
@@ -269,6 +309,7 @@ void ReadConfig() {
     // Later draws (the book's choices) differ from run to run.
     SeedRandom(static_cast<uint32_t>(CalendarSeconds()));
     NextRandom();
+    SeedStrengthRandom(static_cast<uint32_t>(CalendarSeconds()));
     InitTablebases();
 
     std::fflush(stdout);

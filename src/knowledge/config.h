@@ -9,6 +9,11 @@
 #include "knowledge/tablebase.h"  // TbPath and TbCache
 
 extern int32_t hashMegabytes;      // the Hash setting; -1 until read
+// The interface's lag per move ("Move Overhead", Tarnsel.ini MoveOverhead),
+// milliseconds; the time management keeps at least its own 30.
+constexpr int32_t DefaultMoveOverheadMilliseconds = 30;
+constexpr int32_t MaxMoveOverheadMilliseconds = 5000;
+extern int32_t moveOverheadMilliseconds;
 extern const char* const InitialPosition;  // FEN of the start of a game
 // Set by the "fritz" command: a new game keeps the search tables.
 extern bool fritzMode;

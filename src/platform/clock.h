@@ -8,3 +8,5 @@
 int32_t ClockCentiseconds();
 // Calendar time in seconds.
 int64_t CalendarSeconds();
+// Gives the processor away for about this many milliseconds.
+void SleepMilliseconds(int milliseconds);

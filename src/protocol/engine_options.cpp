@@ -7,6 +7,7 @@
 #include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "search/root_search.h"
+#include "search/strength.h"
 
 namespace {
 
@@ -59,6 +60,30 @@ const char* ApplyTbCache(const OptionValue& value) {
     return nullptr;
 }
 
+double LinesInForce() { return multiPv; }
+const char* ApplyLines(const OptionValue& value) {
+    multiPv = static_cast<int>(value.number);
+    return nullptr;
+}
+
+double OverheadInForce() { return moveOverheadMilliseconds; }
+const char* ApplyOverhead(const OptionValue& value) {
+    moveOverheadMilliseconds = static_cast<int32_t>(value.number);
+    return nullptr;
+}
+
+double LimitInForce() { return limitStrength ? 1 : 0; }
+const char* ApplyLimit(const OptionValue& value) {
+    limitStrength = value.number != 0;
+    return nullptr;
+}
+
+double EloInForce() { return strengthElo; }
+const char* ApplyElo(const OptionValue& value) {
+    strengthElo = static_cast<int>(value.number);
+    return nullptr;
+}
+
 const char* ApplyClearHash(const OptionValue&) {
     ResetSearchTables();
     return nullptr;
@@ -80,6 +105,16 @@ const EngineOption EngineOptions[] = {
     {"NalimovCache", "TbCache", OptionType::Spin, 0, MaxTbCacheMegabytes,
      "NalimovCache wants a whole number of megabytes from 0 to 4096, not", TbCacheInForce, nullptr, ApplyTbCache},
     {"Clear Hash", "Clear Hash", OptionType::Button, 0, 0, nullptr, nullptr, nullptr, ApplyClearHash},
+    // Several lines: every UCI search, xboard's analysis.
+    {"MultiPV", "MultiPV", OptionType::Spin, 1, MaxRootLines, "MultiPV wants a whole number of lines from 1 to 64, not",
+     LinesInForce, nullptr, ApplyLines},
+    {"Move Overhead", "Move Overhead", OptionType::Spin, 0, MaxMoveOverheadMilliseconds,
+     "Move Overhead wants a whole number of milliseconds from 0 to 5000, not", OverheadInForce, nullptr,
+     ApplyOverhead},
+    {"UCI_LimitStrength", "UCI_LimitStrength", OptionType::Check, 0, 1, "UCI_LimitStrength wants true or false, not",
+     LimitInForce, nullptr, ApplyLimit},
+    {"UCI_Elo", "UCI_Elo", OptionType::Spin, WeakestElo, StrongestElo,
+     "UCI_Elo wants a whole number from 1350 to 2000, not", EloInForce, nullptr, ApplyElo},
 };
 const int EngineOptionCount = static_cast<int>(sizeof EngineOptions / sizeof EngineOptions[0]);
 

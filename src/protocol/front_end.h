@@ -59,6 +59,9 @@ struct FrontEnd {
     // A report line of the books or the tables (a candidate move and its
     // weight, tables registered, a damaged file), without its line end.
     void (*message)(const char* line);
+    // The root starts searching its move number (counted from 1 over the
+    // lines of a several-line search).
+    void (*rootMoveStarts)(int32_t move, int number);
 };
 
 extern FrontEnd frontEnd;

@@ -24,7 +24,9 @@
 #include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/root_moves.h"
 #include "search/root_search.h"
+#include "search/strength.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
 
@@ -352,8 +354,8 @@ void PrintScore(int32_t score) {
 void PrintPrincipalVariation() {
     std::printf(" pv");
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation()[k]) != 0; ++k) {
-        UciMoveText(text, PrincipalVariation()[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(ReportedLine()[k]) != 0; ++k) {
+        UciMoveText(text, ReportedLine()[k]);
         std::printf(" %s", text);
     }
 }
@@ -376,11 +378,42 @@ void PrintBestMove(Move move) {
 
 // ---- go ---------------------------------------------------------------------------------
 
+// The next word of the text at cursor has the form of a coordinate move.
+bool NextWordIsMoveText(const char* cursor) {
+    while (*cursor != 0 && IsBlank(*cursor)) ++cursor;
+    const char* w = cursor;
+    int n = 0;
+    while (w[n] != 0 && !IsBlank(w[n])) ++n;
+    if (n != 4 && n != 5) return false;
+    const bool squares = w[0] >= 'a' && w[0] <= 'h' && w[1] >= '1' && w[1] <= '8' && w[2] >= 'a' && w[2] <= 'h' &&
+                         w[3] >= '1' && w[3] <= '8';
+    return squares && (n == 4 || std::strchr("qrbnQRBN", w[4]) != nullptr);
+}
+
+// "searchmoves m1 m2 ...": the list runs to the first word that is no move,
+// and the words after it are read as the rest of "go". Moves that are not
+// legal here are reported and left out; with none legal, every move is
+// searched.
+void ReadSearchMoves(char*& cursor) {
+    ExcludeAllRootMoves();
+    while (NextWordIsMoveText(cursor)) {
+        const char* word = NextWord(cursor);
+        const Move move = LegalMoveNamed(word);
+        if (move == 0) InfoString("searchmoves: not a legal move here:", word);
+        else IncludeRootMove(move);
+    }
+    if (RootMoveSetEmpty()) {
+        InfoString("searchmoves: no legal move given; all moves are searched");
+        ClearRootMoveSet();
+    }
+}
+
 void Go(char* cursor) {
     uint64_t clock[2] = {0, 0}, increment[2] = {0, 0};
     bool clockGiven[2] = {false, false};
     uint64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0, mate = 0;
     request = GoRequest{};
+    ClearRootMoveSet();
     const char* word;
     while ((word = NextWord(cursor)) != nullptr) {
         bool ok = true;
@@ -405,8 +438,7 @@ void Go(char* cursor) {
         } else if (Equals(word, "mate")) {
             ok = ReadCount(NextWord(cursor), UINT32_MAX, mate);
         } else if (Equals(word, "searchmoves")) {
-            InfoString("searchmoves is not supported; all moves are searched");
-            break;
+            ReadSearchMoves(cursor);
         } else {
             InfoString("go: unknown word", word);
         }
@@ -453,6 +485,7 @@ void Go(char* cursor) {
     control.analyzeMode = false;
     control.ponderSearch = false;
     control.timePerMove = 0;
+    ClearRootMoveSet();
     searchDepthLimit = 0;
     request.nodeLimit = 0;
     request.mateMoves = 0;
@@ -496,22 +529,36 @@ void UciBestLine(int32_t score, int depth) {
     const uint64_t milliseconds = centiseconds > 0 ? static_cast<uint64_t>(centiseconds) * Centiseconds : 0;
     const uint64_t nodes = static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     const uint64_t speed = milliseconds > 0 ? nodes * 1000 / milliseconds : 0;
+    std::printf("info");
+    if (thisThread.reportedLineNumber > 0) std::printf(" multipv %d", thisThread.reportedLineNumber);
     if (thisThread.rootDepth == 0) {
         // A move chosen without a search (the only move, or the book's): no score.
-        std::printf("info depth 1 time %" PRIu64 " nodes %" PRIu64, milliseconds, nodes);
+        std::printf(" depth 1 time %" PRIu64 " nodes %" PRIu64, milliseconds, nodes);
     } else {
-        std::printf("info depth %d seldepth %d", depth, thisThread.selectiveDepth > depth ? thisThread.selectiveDepth : depth);
+        std::printf(" depth %d seldepth %d", depth, thisThread.selectiveDepth > depth ? thisThread.selectiveDepth : depth);
         PrintScore(score);
         if (thisThread.rootLineBound == LowerBoundLine) std::printf(" lowerbound");
         if (thisThread.rootLineBound == UpperBoundLine) std::printf(" upperbound");
-        std::printf(" time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d", milliseconds, nodes, speed,
-                    HashFullPermille());
+        std::printf(" time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d tbhits %" PRIu64, milliseconds,
+                    nodes, speed, HashFullPermille(), thisThread.tablebaseHits);
     }
     PrintPrincipalVariation();
     std::printf("\n");
     std::fflush(stdout);
-    if (request.mateMoves > 0 && score > MateBandTop && (MateScore - score + 1) / 2 <= request.mateMoves)
+    // "go mate N" ends on line 1's exact mate: a bound only says the mate
+    // may be there.
+    if (request.mateMoves > 0 && thisThread.reportedLineNumber <= 1 && thisThread.rootLineBound == ExactLine && score > MateBandTop &&
+        (MateScore - score + 1) / 2 <= request.mateMoves)
         request.mateFound = true;
+}
+
+// Which root move the search is on, once it has run a second.
+void UciRootMoveStarts(int32_t move, int number) {
+    if (ElapsedCentiseconds() < 100) return;
+    char text[MoveTextSize];
+    UciMoveText(text, move);
+    std::printf("info currmove %s currmovenumber %d\n", text, number);
+    std::fflush(stdout);
 }
 
 // Input is waiting during a search: takes in whole lines; true when the
@@ -561,6 +608,7 @@ void InstallUciFrontEnd() {
     frontEnd.ponderRefused = SilentPonderRefusal;
     frontEnd.ponderMoveChosen = SilentMove;
     frontEnd.ponderSummary = Silent;
+    frontEnd.rootMoveStarts = UciRootMoveStarts;
 }
 
 }  // namespace

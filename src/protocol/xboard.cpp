@@ -35,6 +35,7 @@
 #include "protocol/engine_options.h"
 #include "protocol/front_end.h"
 #include "protocol/uci.h"
+#include "search/root_moves.h"
 #include "search/root_search.h"
 
 namespace {
@@ -260,7 +261,7 @@ void PrintHelp() {
 // colors=0 matters: "white" and "black" start the game record afresh here.
 const char* const ProtocolTwoFeatures[] = {
     "ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1",
-    "colors=0 san=0 variants=\"normal\" myname=\"Tarnsel 2.79a\"",
+    "colors=0 san=0 variants=\"normal\" exclude=1 myname=\"Tarnsel 2.79a\"",
 };
 
 // One "feature option=" line: the option's name, its xboard type and the value in force.
@@ -387,6 +388,7 @@ void SetBoard() {
     pos.whiteCastled = 0;
     pos.blackCastled = 0;
     SetupFromString(fen);
+    ClearRootMoveSet();
     xboardSession.positionRefused = false;
     TakeFenCounts(fen);
 }
@@ -406,6 +408,7 @@ bool LooksLikeMove(const char* word) {
 
 void PlayUserMove(const char* move) {
     if (xboardSession.positionRefused || TryUserMove(move) == 0) PrintIllegalMove(move);
+    else ClearRootMoveSet();
 }
 
 void UserMove() {
@@ -488,10 +491,41 @@ bool ProtocolTwoCommand(const char* word) {
 
 // ---- The loop ---------------------------------------------------------------------------
 
+// "exclude MOVE|all" and "include MOVE|all": the moves an analysis looks at.
+void ChangeRootMoveSet(bool include) {
+    char word[WordSize];
+    ReadWord(word, sizeof word);
+    if (std::strcmp(word, "all") == 0) {
+        if (include) ClearRootMoveSet();
+        else ExcludeAllRootMoves();
+        return;
+    }
+    const Move move = LegalMoveNamed(word);
+    if (move == 0) {
+        std::printf("Error (not a legal move): %s\n", word);
+        std::fflush(stdout);
+        return;
+    }
+    if (include) IncludeRootMove(move);
+    else ExcludeRootMove(move);
+}
+
+// A game's searches, the test suite and the benchmark find one line; only
+// analysis shows several.
+template <typename Work>
+void WithOneLine(Work work) {
+    const int lines = multiPv;
+    multiPv = 1;
+    work();
+    multiPv = lines;
+}
+
 void ThinkingStep() {
     // Nothing to think about on a position the interface's setboard did not give.
     if (xboardSession.positionRefused) return;
     if (control.analyzeMode) {
+        // Every move excluded: nothing to analyse until one is included again.
+        if (RootMoveSetEmpty()) return;
         PrintLine("Start analyzing");
         std::printf("Eval = %d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
@@ -504,11 +538,13 @@ void ThinkingStep() {
         rootAnalysis = false;
         searchDepthLimit = depthLimit;
     } else if (engineSide == pos.sideToMove) {
-        ThinkAndMove();
-        // Think on the opponent's time, unless the opponent has already answered.
-        if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
-            while (Ponder()) {
-            }
+        WithOneLine([] {
+            ThinkAndMove();
+            // Think on the opponent's time, unless the opponent has already answered.
+            if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
+                while (Ponder()) {
+                }
+        });
     }
 }
 
@@ -519,13 +555,14 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "swap") == 0) {
         ListCaptures();
     } else if (std::strcmp(word, "bench") == 0) {
-        RunBenchmark(BenchCentisecondsPerPosition);
+        WithOneLine([] { RunBenchmark(BenchCentisecondsPerPosition); });
     } else if (std::strcmp(word, "new") == 0) {
         control.computerOpponent = false;
         PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
         NewGame();
         xboardSession.positionRefused = false;
         xboardSession.expectedReply = 0;
+        ClearRootMoveSet();
         control.timePerMove = 0;
         searchDepthLimit = 0;
     } else if (std::strcmp(word, "?") == 0) {
@@ -543,9 +580,12 @@ bool CommandStep(char* word) {
         PrintAnalysisStatus();  // the analysis search had ended by itself
     } else if (std::strcmp(word, "undo") == 0) {
         UndoLastMove();
+        ClearRootMoveSet();
     } else if (std::strcmp(word, "remove") == 0) {
         RemoveMovePair();
+        ClearRootMoveSet();
     } else if (std::strcmp(word, "edit") == 0) {
+        ClearRootMoveSet();
         EditPosition();
         xboardSession.positionRefused = false;
         DisplayBoard();
@@ -591,6 +631,7 @@ bool CommandStep(char* word) {
         int32_t line = 0;
         ReadWord(fileName, sizeof fileName);
         if (ReadNumber(line)) {
+            ClearRootMoveSet();
             SetupFromFileLine(fileName, line);
             DisplayBoard();
         } else {
@@ -602,7 +643,7 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "test") == 0) {
         char fileName[WordSize];
         ReadWord(fileName, sizeof fileName);
-        RunTestSuite(fileName);
+        WithOneLine([&fileName] { RunTestSuite(fileName); });
     } else if (std::strcmp(word, "printbook") == 0 || std::strcmp(word, "import") == 0 ||
                std::strcmp(word, "convert") == 0) {
         PrintLine("Not implemented");
@@ -611,6 +652,8 @@ bool CommandStep(char* word) {
         control.computerOpponent = true;
     } else if (std::strcmp(word, "perft") == 0) {
         RunPerft();
+    } else if (std::strcmp(word, "exclude") == 0 || std::strcmp(word, "include") == 0) {
+        ChangeRootMoveSet(word[0] == 'i');
     } else if (std::strcmp(word, "protover") == 0) {
         ReadProtocolVersion();
     } else if (std::strcmp(word, "help") == 0) {
@@ -621,6 +664,8 @@ bool CommandStep(char* word) {
     } else if (TryUserMove(word) == 0) {
         std::printf("Error (unknown command): %s\n", word);
         std::fflush(stdout);
+    } else {
+        ClearRootMoveSet();
     }
     return true;
 }

@@ -71,12 +71,15 @@ void XboardThinkingStarts(int32_t eval) {
 // depth, score, centiseconds, nodes, then the principal variation.
 void XboardBestLine(int32_t score, int depth) {
     if (!control.postThinking) return;
+    // Among several lines only exact scores are shown: the line has no mark
+    // for a bound.
+    if (thisThread.reportedLineNumber > 0 && thisThread.rootLineBound != ExactLine) return;
     const int32_t elapsed = ElapsedCentiseconds();
     const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(ShownScore(score)), static_cast<int>(elapsed), nodes);
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(PrincipalVariation()[k]) != 0; ++k) {
-        MoveToText(text, PrincipalVariation()[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(ReportedLine()[k]) != 0; ++k) {
+        MoveToText(text, ReportedLine()[k]);
         std::printf("%s ", text);
     }
     std::printf("\n");
@@ -200,6 +203,8 @@ bool XboardSearchInputStops() { return !OnlyPingsWaiting(); }
 
 bool XboardNoLimit() { return false; }
 
+void XboardRootMoveStarts(int32_t, int) {}
+
 void XboardTimeLimits(int32_t target, int32_t soft, int32_t hard) {
     std::printf("time1 = %d\n", static_cast<int>(target));
     std::fflush(stdout);
@@ -258,7 +263,8 @@ void PrintAnalysisStatus() {
     const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
     char text[MoveTextSize];
     MoveToText(text, PlyMoves()[0]);
-    const int left = thisThread.rootMoveCount > thisThread.rootMoveNumber ? thisThread.rootMoveCount - thisThread.rootMoveNumber : 0;
+    const int searched = RootMovesSearched();
+    const int left = thisThread.rootMoveCount > searched ? thisThread.rootMoveCount - searched : 0;
     std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(ElapsedCentiseconds()), nodes, thisThread.rootDepth, left,
                 thisThread.rootMoveCount, text);
     std::fflush(stdout);
@@ -269,5 +275,5 @@ FrontEnd frontEnd = {
     XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
     XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
     XboardAnalysisInputStops, XboardSearchInputStops, XboardNoLimit, XboardTimeLimits,
-    PrintLine,
+    PrintLine,            XboardRootMoveStarts,
 };

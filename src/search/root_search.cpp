@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "eval/evaluate.h"
 #include "knowledge/book.h"
@@ -15,11 +16,14 @@
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/setup.h"
+#include "platform/clock.h"
 #include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
+#include "search/root_moves.h"
 #include "search/search_driver.h"
 #include "search/search_side.h"
+#include "search/strength.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
 
@@ -31,8 +35,19 @@ bool rootAnalysis = false;
 constexpr Score AspirationWidth = 31;
 
 
+int multiPv = 1;
+
+
+const Move* ReportedLine() {
+    return thisThread.reportedLine != nullptr ? thisThread.reportedLine : PrincipalVariation();
+}
+
+int RootMovesSearched() { return thisThread.movesOfEarlierLines + thisThread.rootMoveNumber; }
+int CurrentMoveNumber() { return thisThread.currentLine + thisThread.rootMoveNumber; }
+
 void PrintThinkingLine(Score score, int depth, LineBound bound) {
     thisThread.rootLineBound = bound;
+    if (thisThread.lineSilent) return;
     frontEnd.bestLine(score, depth);
 }
 
@@ -55,6 +70,7 @@ static void PrepareSearch() {
     thisThread.searchAborted = 0;
     thisThread.quiescenceNodes = 0;
     thisThread.searchNodes = 0;
+    thisThread.tablebaseHits = 0;
     // The first plies of the search see the moves really played before the root.
     PlyMoves()[-1] = pos.lastMove;
     PlyMoves()[-2] = pos.previousMove;
@@ -86,6 +102,12 @@ namespace {
 
 using search_side::SearchSide;
 using search_side::SideView;
+
+// The root starts on its move number (from 1) of the line's list.
+void StartRootMove(int number, Move move) {
+    thisThread.rootMoveNumber = number;
+    frontEnd.rootMoveStarts(move, CurrentMoveNumber());
+}
 
 // Entry k moves to the front; the entries before it move one place back.
 void MoveToFront(MoveEntry* list, int k) {
@@ -125,7 +147,7 @@ MoveEntry* ListRootMoves(MoveEntry* list) {
     MoveEntry* end = T::Generate(list, pos.sideInCheck, pos.epSquare);
     T::Order(list, end, 0);
     for (MoveEntry* e = list; e < end;) {
-        if (!T::Make(pos.sideInCheck, e->move)) {
+        if (!RootMoveAllowed(e->move) || !T::Make(pos.sideInCheck, e->move)) {
             *e = *(end - 1);
             --end;
             continue;
@@ -186,7 +208,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     // The window's edge below which (for the side to move) the move fails
     // low, and the edge beyond which it fails high.
     const Score lowEdge = c - T::Sign * AspirationWidth, highEdge = c + T::Sign * AspirationWidth;
-    thisThread.rootMoveNumber = 1;
+    StartRootMove(1, m);
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
     if (thisThread.searchAborted) return m;
     thisThread.rootScore = SideView<Side>(v);
@@ -248,7 +270,7 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
     const int n = i + 1;
     for (int k = 1; k < count; ++k) {
         const MoveEntry s = list[k];
-        thisThread.rootMoveNumber = k + 1;
+        StartRootMove(k + 1, s.move);
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
         if (thisThread.searchAborted) return list[0].move;
         if (FixedTimeSearch() && TargetTimeUsed()) return list[0].move;
@@ -272,6 +294,142 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
     return 0;
 }
 
+// ---- Several lines --------------------------------------------------------------------
+
+// Lines the interface sees: those it asked for, as far as there are moves.
+int ShownLines() { return multiPv < thisThread.rootLineCount ? multiPv : thisThread.rootLineCount; }
+
+// The principal variation as it stands is line k's, with its score.
+void RecordLine(int k, Score score, LineBound bound) {
+    RootLine& line = thisThread.rootLines[k];
+    int j = 0;
+    for (; j < PvRowLength - 1 && PrincipalVariation()[j] != 0; ++j) line.pv[j] = PrincipalVariation()[j];
+    line.pv[j] = 0;
+    line.score = score;
+    line.bound = bound;
+}
+
+// Lines after the first in order of score (line 1, the move to play, stays first).
+void SortLaterLines() {
+    for (int k = 2; k < thisThread.rootLineCount; ++k)
+        for (int j = k; j > 1 && thisThread.rootLines[j].score > thisThread.rootLines[j - 1].score; --j)
+            std::swap(thisThread.rootLines[j], thisThread.rootLines[j - 1]);
+}
+
+// The complete iteration's lines, best first.
+void ReportLines(int n) {
+    for (int k = 0; k < ShownLines(); ++k) {
+        thisThread.reportedLine = thisThread.rootLines[k].pv;
+        thisThread.reportedLineNumber = k + 1;
+        PrintThinkingLine(thisThread.rootLines[k].score, n, thisThread.rootLines[k].bound);
+    }
+    thisThread.reportedLine = nullptr;
+    thisThread.reportedLineNumber = 1;
+}
+
+bool InEarlierLine(Move move, int line) {
+    for (int j = 0; j < line; ++j)
+        if (thisThread.rootLines[j].pv[0] == move) return true;
+    return false;
+}
+
+// What a further line must leave as line 1 had it.
+struct LineOneState {
+    Move pv[PvRowLength];
+    Score centre, score;
+    int stable;
+    bool failingLow;
+    LineBound bound;
+};
+
+// Line `line` (from 0) of iteration i: the root moves that no earlier line
+// took, searched like the whole root (the aspiration window around this
+// line's own score of the last iteration, the zero window for the others)
+// but silently and without touching line 1's iteration state. False when
+// the search must stop.
+template <int Side>
+bool SearchLine(const MoveEntry* list, int count, int line, int i) {
+    MoveEntry moves[MaxMovesPerList];
+    int m = 0;
+    for (int k = 0; k < count; ++k)
+        if (!InEarlierLine(list[k].move, line)) moves[m++] = list[k];
+    LineOneState lineOne;
+    std::memcpy(lineOne.pv, PrincipalVariation(), sizeof lineOne.pv);
+    lineOne.centre = thisThread.lastIterationScore;
+    lineOne.score = thisThread.rootScore;
+    lineOne.stable = thisThread.stableIterations;
+    lineOne.failingLow = thisThread.rootFailingLow;
+    lineOne.bound = thisThread.rootLineBound;
+
+    // The line's move of the last iteration goes first, and its line is followed.
+    thisThread.followPv = false;
+    PrincipalVariation()[0] = 0;
+    thisThread.lastIterationScore = SideView<Side>(thisThread.rootLines[line - 1].score);
+    if (i > 0) {
+        thisThread.lastIterationScore = thisThread.lineCentres[line];
+        for (int k = 0; k < m; ++k) {
+            if (moves[k].move != thisThread.rootLines[line].pv[0]) continue;
+            MoveToFront(moves, k);
+            std::memcpy(PrincipalVariation(), thisThread.rootLines[line].pv, sizeof thisThread.rootLines[line].pv);
+            thisThread.followPv = true;
+            break;
+        }
+    }
+    thisThread.movesOfEarlierLines += count - (line - 1);
+    thisThread.currentLine = line;
+    thisThread.lineSilent = true;
+    Score v;
+    Move stop = SearchFirstRootMove<Side>(moves[0], i, v);
+    if (stop == 0) stop = SearchLaterRootMoves<Side>(moves, m, i, v);
+    // A line shown beside others needs its own score, not a bound from
+    // windows set by another line: its move is searched once more, open.
+    if (stop == 0 && thisThread.rootLineBound != ExactLine) {
+        using T = SearchSide<Side>;
+        v = SearchRootMove<Side>(moves[0], i, -T::Sign * MateScore, T::Sign * MateScore);
+        if (thisThread.searchAborted) stop = moves[0].move;
+        SetPrincipalVariation(moves[0].move);
+        thisThread.rootLineBound = ExactLine;
+    }
+    thisThread.lineSilent = false;
+    if (stop == 0) {
+        RecordLine(line, SideView<Side>(v), thisThread.rootLineBound);
+        thisThread.lineCentres[line] = v;
+    }
+
+    std::memcpy(PrincipalVariation(), lineOne.pv, sizeof lineOne.pv);
+    thisThread.lastIterationScore = lineOne.centre;
+    thisThread.rootScore = lineOne.score;
+    thisThread.stableIterations = lineOne.stable;
+    thisThread.rootFailingLow = lineOne.failingLow;
+    thisThread.rootLineBound = lineOne.bound;
+    return stop == 0;
+}
+
+// ---- A strength below the engine's own ---------------------------------------------------
+
+
+void KeepWeakCandidates() {
+    thisThread.weakCandidateCount = thisThread.rootLineCount < WeakLineCount ? thisThread.rootLineCount : WeakLineCount;
+    for (int k = 0; k < thisThread.weakCandidateCount; ++k) thisThread.weakCandidates[k] = thisThread.rootLines[k];
+}
+
+// The weak player's move: one of the last complete iteration's lines, whose
+// moves become the principal variation (the expected reply is that line's).
+// A game's move then takes its natural time: the weak search ends early,
+// and the answer waits for the target time unless the interface speaks.
+Move PlayWeakly(Move searched) {
+    Move move = searched;
+    if (thisThread.weakCandidateCount > 0) {
+        const RootLine& line = thisThread.weakCandidates[ChooseWeakLine(thisThread.weakCandidates, thisThread.weakCandidateCount)];
+        std::memcpy(PrincipalVariation(), line.pv, sizeof line.pv);
+        thisThread.rootScore = line.score;
+        move = line.pv[0];
+    }
+    if (MateEndsSearch() && !FixedTimeSearch())
+        while (!TargetTimeUsed() && !CheckInput()) SleepMilliseconds(10);
+    return move;
+}
+
 // The iteration is complete with best move `first` and score v: report it
 // and apply the stopping rules.
 template <int Side>
@@ -279,7 +437,9 @@ Move FinishIteration(Move first, int i, Score v) {
     using T = SearchSide<Side>;
     const int n = i + 1;
     thisThread.lastIterationScore = v;
-    PrintThinkingLine(SideView<Side>(v), n);
+    if (thisThread.weakDepth > 0) KeepWeakCandidates();
+    if (ShownLines() > 1) ReportLines(n);
+    else PrintThinkingLine(SideView<Side>(v), n);
     if (i >= 3 && TargetTimeUsed()) return first;
     if (!FixedTimeSearch()) {
         if (MateEndsSearch() && std::abs(v) > MateBandTop) return first;
@@ -288,6 +448,7 @@ Move FinishIteration(Move first, int i, Score v) {
     }
     if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
     if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
+    if (thisThread.weakDepth > 0 && n >= thisThread.weakDepth) return first;
     if (CheckInput()) return first;
     return 0;
 }
@@ -322,29 +483,57 @@ void LimitTablebaseProbes(MoveEntry* list, int count) {
     }
 }
 
+// Iterative deepening over the root list.
+template <int Side>
+Move Deepen(MoveEntry* list, int count) {
+    thisThread.stableIterations = 0;
+    for (int i = 0; i < MaxIterations; ++i) {
+        thisThread.rootDepth = i + 1;
+        thisThread.followPv = true;
+        thisThread.currentLine = 0;
+        thisThread.movesOfEarlierLines = 0;
+        Score v;
+        if (const Move stop = SearchFirstRootMove<Side>(list[0], i, v)) return stop;
+        if (const Move stop = SearchLaterRootMoves<Side>(list, count, i, v)) return stop;
+        if (thisThread.rootLineCount > 1) {
+            RecordLine(0, SideView<Side>(v), ExactLine);
+            for (int line = 1; line < thisThread.rootLineCount; ++line)
+                if (!SearchLine<Side>(list, count, line, i)) return list[0].move;
+            SortLaterLines();
+        }
+        if (const Move stop = FinishIteration<Side>(list[0].move, i, v)) return stop;
+    }
+    return list[0].move;
+}
+
+
 template <int Side>
 Move SearchRoot() {
     PrepareSearch();
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = ListRootMoves<Side>(list);
-    if (rootUsesBook && !rootAnalysis) end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
+    // Moves the interface chose are searched, not left to the book.
+    const bool chosenMoves = RootMoveSetActive();
+    if (rootUsesBook && !rootAnalysis && !chosenMoves)
+        end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
-    thisThread.rootMoveCount = count;
+    thisThread.weakDepth = StrengthLimited() ? WeakSearchDepth() : 0;
+    thisThread.weakCandidateCount = 0;
+    const int lines = thisThread.weakDepth > 0 && multiPv < WeakLineCount ? WeakLineCount : multiPv;
+    thisThread.rootLineCount = lines < count ? lines : (count > 0 ? count : 1);
+    thisThread.reportedLine = nullptr;
+    thisThread.reportedLineNumber = multiPv > 1 ? 1 : 0;
+    thisThread.currentLine = 0;
+    thisThread.movesOfEarlierLines = 0;
+    thisThread.rootMoveCount = 0;
+    for (int line = 0; line < thisThread.rootLineCount; ++line) thisThread.rootMoveCount += count - line;
     thisThread.rootMoveNumber = 0;
     if (count == 0) return NoRootMove();
-    if (count == 1) return PlayOnlyMove(list[0].move);
+    // One move chosen for analysis is searched: its score is what was asked.
+    if (count == 1 && !(chosenMoves && !MateEndsSearch())) return PlayOnlyMove(list[0].move);
     LimitTablebaseProbes<Side>(list, count);
-
-    thisThread.stableIterations = 0;
-    for (int i = 0; i < MaxIterations; ++i) {
-        thisThread.rootDepth = i + 1;
-        thisThread.followPv = true;
-        Score v;
-        if (const Move stop = SearchFirstRootMove<Side>(list[0], i, v)) return stop;
-        if (const Move stop = SearchLaterRootMoves<Side>(list, count, i, v)) return stop;
-        if (const Move stop = FinishIteration<Side>(list[0].move, i, v)) return stop;
-    }
-    return list[0].move;
+    const Move searched = Deepen<Side>(list, count);
+    return thisThread.weakDepth > 0 ? PlayWeakly(searched) : searched;
 }
 
 }  // namespace

@@ -18,6 +18,19 @@ Move SearchRootBlack();
 
 
 void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);
+
+// Lines asked for (MultiPV, 1..MaxRootLines): every UCI search, xboard's
+// analysis. The move played and the expected reply are line 1's.
+extern int multiPv;
+// The moves of the line being reported: the principal variation, or one of
+// several lines at the end of an iteration.
+const Move* ReportedLine();
+// Root moves searched so far in this iteration over all its lines (the "."
+// status), and the number of root moves the front end announces as
+// searched now (UCI's currmovenumber: the line's index plus the move's place
+// in that line's list).
+int RootMovesSearched();
+int CurrentMoveNumber();
 bool IsExpectedBestMove(Move move);
 
 // When above 0, the iterations end after this nominal depth; time limits

@@ -19,3 +19,5 @@ bool TimeLimitReached(bool hard);
 bool FixedTimeSearch();
 // False in analysis and pondering, which go on after finding a mate.
 bool MateEndsSearch();
+// Analysis: a search for the interface to watch, not a move of a game.
+bool AnalysisSearch();

@@ -17,6 +17,20 @@ constexpr int PvRowLength = 257;
 // only a bound from a search that failed high (at least) or low (at most).
 enum LineBound { ExactLine = 0, LowerBoundLine = 1, UpperBoundLine = 2 };
 
+// Several best lines at once (MultiPV): line 1 is the ordinary search; each
+// further line searches the root moves not yet in a line.
+constexpr int MaxRootLines = 64;
+// A weak search (a strength below the engine's own) chooses among this many.
+constexpr int WeakLineCount = 4;
+
+// One line of a several-line search: its moves (ended by a zero entry), its
+// score from the side to move's point of view, and whether that is a bound.
+struct RootLine {
+    Move pv[PvRowLength] = {};
+    Score score = 0;
+    LineBound bound = ExactLine;
+};
+
 struct SearchThread {
     // Entries into SearchWhite/SearchBlack since the search began.
     uint64_t searchNodes = 0;
@@ -47,6 +61,31 @@ struct SearchThread {
     int rootMoveCount = 0;
     bool rootFailingLow = false;
     LineBound rootLineBound = ExactLine;  // of the line reported last
+
+    uint64_t tablebaseHits = 0;  // positions the endgame tables answered
+
+    // The lines of the iteration in progress, and how many this search finds
+    // (those asked for, at most one per root move); the line being searched
+    // (0 = line 1) and the root moves the lines before it searched in this
+    // iteration; each line's score of the last iteration (White's view), the
+    // centre of its window. Lines after the first report only once the
+    // iteration is complete.
+    RootLine rootLines[MaxRootLines];
+    int rootLineCount = 1;
+    int currentLine = 0;
+    int movesOfEarlierLines = 0;
+    Score lineCentres[MaxRootLines] = {};
+    bool lineSilent = false;
+    // What a report shows: the line's moves (none: the principal variation)
+    // and its number (1 = best) when several lines are shown, 0 with one.
+    const Move* reportedLine = nullptr;
+    int reportedLineNumber = 0;
+
+    // A weak search: its deepest iteration (0: no limit) and the lines of its
+    // last complete iteration, which it chooses from.
+    int weakDepth = 0;
+    RootLine weakCandidates[WeakLineCount];
+    int weakCandidateCount = 0;
 
     // 0 for the main thread, 1.. for the helpers of a search with several.
     int threadIndex = 0;

@@ -95,6 +95,7 @@ Score Search(int ply, int d, Score alpha, Score beta, int ep, int inCheck) {
     if (pos.menCount <= thisThread.searchProbeLimit) {
         const Score r = ProbeTablebase(ply, Side, ep);
         if (r != NoTablebaseResult) {
+            ++thisThread.tablebaseHits;
             ClearPvRow(ply);
             return r;
         }

@@ -126,6 +126,25 @@ TEST(Match, ShortGamesAgainstAUciOpponent) {
     }
 }
 
+// The strength settings play whole refereed games (every move checked,
+// every game to its end, no loss on time) at the weakest, a middle and the
+// strongest limited setting, set through Tarnsel.ini.
+TEST(Match, StrengthSettingsFinishTheirGames) {
+    for (const char* elo : {"1350", "1650", "1900"}) {
+        SCOPED_TRACE(elo);
+        std::string output;
+        const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
+                                        std::string("--setting LimitStrength=TRUE --setting Elo=") + elo +
+                                            " --opponent sjeng --games 2 --concurrency 2 --tc '0 0:05 0.05'"
+                                            " --max-moves 60",
+                                        output);
+        if (status == 77) GTEST_SKIP() << output;
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
+        EXPECT_EQ(output.find("FAILURE"), std::string::npos) << output;
+    }
+}
+
 // The referee itself must catch a faulty engine: one that answers with an
 // illegal move, and one that stops answering.
 TEST(Match, FaultsOfTheEngineFailTheMatch) {

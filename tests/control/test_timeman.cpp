@@ -6,6 +6,7 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
+#include "knowledge/config.h"
 #include "platform/clock.h"
 
 namespace {
@@ -18,7 +19,10 @@ struct LimitRow {
 class TimeManagement : public ::testing::Test {
 protected:
     void SetUp() override { control = ControlState(); }
-    void TearDown() override { control = ControlState(); }
+    void TearDown() override {
+        control = ControlState();
+        moveOverheadMilliseconds = DefaultMoveOverheadMilliseconds;
+    }
 
     void SetClock(int32_t clock, int32_t perPeriod, int32_t left, int32_t increment) {
         control.timeLeft = clock;
@@ -125,6 +129,39 @@ TEST_F(TimeManagement, BulletClockLastsTheGame) {
             ASSERT_GT(control.timeLeft, 0) << "flag fell at move " << move;
         }
     }
+}
+
+// The interface's "Move Overhead" (milliseconds, rounded up to centiseconds)
+// counts where it is larger than the built-in 3 centiseconds: in the last
+// seconds of sudden death each limit is a fortieth of the clock plus the
+// increment less it, and a time per move loses what it adds beyond the 3.
+TEST_F(TimeManagement, MoveOverheadCountsWhereItExceedsTheBuiltInOne) {
+    struct Row {
+        int32_t overheadMs;
+        int32_t clock, perMove;  // centiseconds; perMove 0: the clock rules
+        int32_t limit;           // all three limits
+    };
+    const Row rows[] = {
+        {30, 300, 0, 4},    // 300 / 40 - 3: as without the option
+        {0, 300, 0, 4},     // never below the built-in overhead
+        {31, 300, 0, 3},    // 31 ms is 4 centiseconds
+        {1000, 300, 0, -1}, // a second's lag leaves nothing: stop at once
+        {30, 30000, 100, 93},   // "st 1": 100 less 5 + 2
+        {200, 30000, 100, 76},  // and 17 more for 200 ms
+        {0, 30000, 100, 93},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("overhead " + std::to_string(row.overheadMs) + " ms, clock " + std::to_string(row.clock) +
+                     ", per move " + std::to_string(row.perMove));
+        moveOverheadMilliseconds = row.overheadMs;
+        SetClock(row.clock, 0, 0, 0);
+        control.timePerMove = row.perMove;
+        EXPECT_EQ(Allocate(), Lines(row.limit, row.limit, row.limit));
+    }
+    // Above the reserve the clock's limits are as they were.
+    moveOverheadMilliseconds = 1000;
+    control.timePerMove = 0;
+    ExpectLimits({30000, 40, 40, 0, 446, 2230, 4460});
 }
 
 TEST_F(TimeManagement, ReallocateKeepsTheStamp) {

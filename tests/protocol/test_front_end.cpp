@@ -54,6 +54,9 @@ void RecordPonderRefused(const char* expected) {
 }
 void RecordPonderMoveChosen(int32_t move) { events += "ponder move " + std::to_string(move) + ";"; }
 void RecordPonderSummary() { events += "ponder summary;"; }
+void RecordRootMoveStarts(int32_t move, int number) {
+    events += "root move " + std::to_string(move) + " " + std::to_string(number) + ";";
+}
 
 class FrontEndRecord : public ::testing::Test {
 protected:
@@ -62,7 +65,8 @@ protected:
         frontEnd = {RecordThinkingStarts,   RecordBestLine,      RecordMoveChosen,         RecordSearchSummary,
                     RecordGameEnded,        RecordRefused,       RecordPonderInputStops,   RecordPonderStarts,
                     RecordPonderRefused,    RecordPonderMoveChosen, RecordPonderSummary,   RecordAnalysisInputStops,
-                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits,         RecordMessage};
+                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits,         RecordMessage,
+                    RecordRootMoveStarts};
         control = ControlState();
         InitForTests();
         events.clear();

@@ -27,7 +27,7 @@ constexpr int Timeout = 20000;
 
 const std::string MoveForm = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::string InfoForm = "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)"
-                             "( lowerbound| upperbound)? time [0-9]+ nodes [0-9]+ nps [0-9]+ hashfull [0-9]+"
+                             "( lowerbound| upperbound)? time [0-9]+ nodes [0-9]+ nps [0-9]+ hashfull [0-9]+ tbhits [0-9]+"
                              " pv( " + MoveForm + ")+";
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -124,6 +124,10 @@ TEST(Uci, HandshakeAndOptions) {
                          "option name NalimovPath type string default D:\\Chess\\EGTB",
                          "option name NalimovCache type spin default 1 min 0 max 4096",
                          "option name Clear Hash type button",
+                         "option name MultiPV type spin default 1 min 1 max 64",
+                         "option name Move Overhead type spin default 30 min 0 max 5000",
+                         "option name UCI_LimitStrength type check default false",
+                         "option name UCI_Elo type spin default 2000 min 1350 max 2000",
                          "uciok",
                      }));
     engine.Send("isready");
@@ -175,6 +179,56 @@ TEST(Uci, SpinDefaultsAreTheValuesInForce) {
         engine.Send("quit");
         EXPECT_EQ(engine.WaitExit(Timeout), 0);
     }
+}
+
+// The settings file's MultiPV, MoveOverhead, LimitStrength and Elo are the
+// options' defaults; a value out of range is refused with a warning at
+// start-up and the option keeps its built-in default.
+TEST(Uci, SettingsOfLinesOverheadAndStrengthAreTheDefaults) {
+    const struct {
+        const char* settings;
+        const char* warning;  // "" for none
+        const char* lines;
+        const char* overhead;
+        const char* limit;
+        const char* elo;
+    } cases[] = {
+        {"MultiPV 3\nMoveOverhead 250\nLimitStrength TRUE\nElo 1500\n", "", "3", "250", "true", "1500"},
+        {"MultiPV 65\n", "WARNING: invalid MultiPV value in Tarnsel.ini", "1", "30", "false", "2000"},
+        {"MoveOverhead -1\n", "WARNING: invalid MoveOverhead value in Tarnsel.ini", "1", "30", "false", "2000"},
+        {"Elo 1000\n", "WARNING: invalid Elo value in Tarnsel.ini", "1", "30", "false", "2000"},
+        {"LimitStrength yes\n", "WARNING: invalid LimitStrength value in Tarnsel.ini", "1", "30", "false", "2000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        EngineProcess engine(
+            std::vector<EngineProcess::File>{{"Tarnsel.ini", std::string("BookLearn FALSE\nHash 16\n") + c.settings}});
+        std::vector<std::string> lines = engine.WaitForLine("feature done=1", Timeout);
+        const bool warned = std::find(lines.begin(), lines.end(), c.warning) != lines.end();
+        EXPECT_EQ(warned, *c.warning != 0);
+        engine.Send("uci");
+        lines = engine.WaitForLine("uciok", Timeout);
+        const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+        EXPECT_TRUE(has(std::string("option name MultiPV type spin default ") + c.lines + " min 1 max 64"));
+        EXPECT_TRUE(has(std::string("option name Move Overhead type spin default ") + c.overhead + " min 0 max 5000"));
+        EXPECT_TRUE(has(std::string("option name UCI_LimitStrength type check default ") + c.limit));
+        EXPECT_TRUE(has(std::string("option name UCI_Elo type spin default ") + c.elo + " min 1350 max 2000"));
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(Timeout), 0);
+    }
+    // Values set over UCI are checked the same way.
+    UciEngine uci;
+    uci.Send("setoption name MultiPV value 0");
+    uci.Send("setoption name Move Overhead value 5001");
+    uci.Send("setoption name UCI_Elo value 2001");
+    uci.Send("setoption name UCI_LimitStrength value maybe");
+    EXPECT_EQ(uci.Quiet(500),
+              (std::vector<std::string>{"info string MultiPV wants a whole number of lines from 1 to 64, not 0",
+                                        "info string Move Overhead wants a whole number of milliseconds from 0 to "
+                                        "5000, not 5001",
+                                        "info string UCI_Elo wants a whole number from 1350 to 2000, not 2001",
+                                        "info string UCI_LimitStrength wants true or false, not maybe"}));
+    EXPECT_EQ(uci.Quit(), 0);
 }
 
 TEST(Uci, SearchReportsAndOneBestMove) {
@@ -542,6 +596,282 @@ TEST(Uci, NalimovPathAndCacheRegisterTheTablesAgain) {
                                   "info string Tablebase cache: TbCache 0 gives no cache, tables are read block by block"}));
     uci.Send("setoption name NalimovPath value /nonexistent/folder");
     EXPECT_EQ(uci.Quiet(500), std::vector<std::string>{});
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// The lines of several-line reports ("info multipv k ..."), exact or bound.
+const std::string LineForm = "info multipv [0-9]+ " + InfoForm.substr(5);
+
+struct ReportedLine {
+    int number = 0;
+    int depth = 0;
+    long long score = 0;  // centipawns; mates far beyond any
+    std::string first;    // the line's first move
+};
+
+// The lines of the last complete iteration: those of the greatest depth
+// printed with multipv 2 and on, with the multipv 1 line just before them.
+std::vector<ReportedLine> LastIterationLines(const std::vector<std::string>& infos) {
+    std::vector<ReportedLine> all;
+    for (const std::string& info : infos) {
+        if (!StartsWith(info, "info multipv ") || info.find(" score ") == std::string::npos) continue;
+        ReportedLine line;
+        line.number = static_cast<int>(Field(info, "multipv"));
+        line.depth = static_cast<int>(Field(info, "depth"));
+        const size_t cp = info.find(" score cp "), mate = info.find(" score mate ");
+        if (cp != std::string::npos) line.score = std::stoll(info.substr(cp + 10));
+        else if (mate != std::string::npos) line.score = std::stoll(info.substr(mate + 12)) > 0 ? 100000 : -100000;
+        line.first = info.substr(info.find(" pv ") + 4, 5);
+        line.first = line.first.substr(0, line.first.find(' '));
+        all.push_back(line);
+    }
+    // The last group that counts up from 1 without a gap.
+    std::vector<ReportedLine> last;
+    for (size_t k = 0; k < all.size(); ++k) {
+        if (all[k].number != 1) continue;
+        std::vector<ReportedLine> group{all[k]};
+        for (size_t j = k + 1; j < all.size() && all[j].number == static_cast<int>(group.size()) + 1 &&
+                               all[j].depth == all[k].depth;
+             ++j)
+            group.push_back(all[j]);
+        if (group.size() > 1 || last.empty()) last = group;
+    }
+    return last;
+}
+
+// MultiPV N: each complete iteration reports N lines (as many as there are
+// moves when there are fewer), distinct moves best first, and the move
+// played is line 1's.
+TEST(Uci, SeveralLinesAreDistinctMovesBestFirst) {
+    struct Case {
+        std::string position;
+        int lines;     // MultiPV
+        int expected;  // lines per iteration
+    };
+    const std::vector<Case> cases = {
+        {"startpos moves e2e4 e7e5 g1f3 b8c6", 3, 3},
+        {"fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9", 5, 5},
+        {"fen k7/8/8/8/8/8/8/K7 w - - 0 1", 10, 3},  // Ka1 has three moves
+    };
+    UciEngine uci;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        uci.Send("setoption name MultiPV value " + std::to_string(c.lines));
+        uci.Send("position " + c.position);
+        const std::vector<std::string> lines = uci.Search("go depth 7");
+        const std::vector<std::string> infos = InfoLines(lines);
+        for (const std::string& info : infos) {
+            if (!StartsWith(info, "info currmove ")) {
+                EXPECT_TRUE(FullMatch(info, LineForm)) << info;
+            }
+        }
+        const std::vector<ReportedLine> last = LastIterationLines(infos);
+        ASSERT_EQ(static_cast<int>(last.size()), c.expected);
+        EXPECT_EQ(last[0].depth, 7);
+        std::set<std::string> moves;
+        for (size_t k = 0; k < last.size(); ++k) {
+            moves.insert(last[k].first);
+            if (k > 0) {
+                EXPECT_LE(last[k].score, last[k - 1].score) << "line " << k + 1;
+            }
+        }
+        EXPECT_EQ(static_cast<int>(moves.size()), c.expected);
+        EXPECT_EQ(BestMoveOf(lines), last[0].first);
+        // Every iteration before the last reported its lines too.
+        int lineOnes = 0;
+        for (const std::string& info : infos) lineOnes += StartsWith(info, "info multipv " + std::to_string(c.expected));
+        EXPECT_GE(lineOnes, 7);
+    }
+    // Back to one line: no multipv field at all.
+    uci.Send("setoption name MultiPV value 1");
+    uci.Send("position startpos");
+    for (const std::string& info : InfoLines(uci.Search("go depth 5"))) EXPECT_TRUE(FullMatch(info, InfoForm)) << info;
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// "go searchmoves": only the moves listed are searched; the list ends at the
+// first word that is no move and the rest of "go" applies; a list without a
+// legal move is refused and every move searched; the next "go" has no list.
+TEST(Uci, SearchMovesChooseTheRootMoves) {
+    UciEngine uci;
+    // Taking the queen is the only sensible move; the king may go to e2, f1
+    // or f2 (d1 and d2 are in the queen's file).
+    const std::string position = "position fen 4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1";
+    const std::set<std::string> chosen = {"e1e2", "e1f1", "e1f2"};
+    uci.Send(position);
+    std::vector<std::string> lines = uci.Search("go searchmoves e1e2 e1f1 e1f2 depth 5");
+    EXPECT_EQ(chosen.count(BestMoveOf(lines)), 1u) << BestMoveOf(lines);
+    std::vector<std::string> infos = InfoLines(lines);
+    ASSERT_FALSE(infos.empty());
+    EXPECT_EQ(Field(infos.back(), "depth"), 5);
+    for (const std::string& info : infos) {
+        const size_t pv = info.find(" pv ");
+        if (pv != std::string::npos) {
+            EXPECT_EQ(chosen.count(info.substr(pv + 4, 4)), 1u) << info;
+        }
+    }
+
+    // Several lines among the chosen moves: as many as were chosen and legal.
+    uci.Send("setoption name MultiPV value 4");
+    lines = uci.Search("go depth 4 searchmoves e1f1 e1d1 e1f2");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info string searchmoves: not a legal move here: e1d1"),
+              lines.end());
+    EXPECT_EQ(LastIterationLines(InfoLines(lines)).size(), 2u);
+    uci.Send("setoption name MultiPV value 1");
+
+    // One chosen move is searched to the depth asked, not played unsearched.
+    lines = uci.Search("go searchmoves e1f2 depth 4");
+    EXPECT_EQ(BestMoveOf(lines), "e1f2");
+    EXPECT_EQ(Field(InfoLines(lines).back(), "depth"), 4);
+
+    // No legal move in the list: refused, and the queen is taken.
+    lines = uci.Search("go searchmoves e1d2 depth 4");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "info string searchmoves: no legal move given; all moves are searched"),
+              lines.end());
+    EXPECT_EQ(BestMoveOf(lines), "e4d5");
+    // The list belongs to its own "go".
+    uci.Send("go searchmoves e1f1");
+    uci.Send("stop");
+    uci.WaitFor("bestmove ");
+    EXPECT_EQ(BestMoveOf(uci.Search("go depth 4")), "e4d5");
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// With a set of moves the root does not ask the book, which would answer the
+// initial position at once.
+TEST(Uci, SearchMovesSkipTheBook) {
+    InitForTests();
+    const std::string book = BookFileBytes({RecordAfterMove("e2e4", 0, 30), RecordAfterMove("d2d4", 0, 10)});
+    UciEngine uci(std::vector<EngineProcess::File>{{"Tarnsel.ini", "BookLearn FALSE\nHash 16\n"},
+                                                   {"Tarnsel.book", book}});
+    uci.Send("position startpos");
+    const std::vector<std::string> lines = uci.Search("go searchmoves e2e4 d2d4 depth 4");
+    for (const std::string& l : lines) EXPECT_FALSE(StartsWith(l, "info string")) << l;
+    EXPECT_EQ(Field(InfoLines(lines).back(), "depth"), 4);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// A search that runs past a second names the root move it is on.
+TEST(Uci, CurrentMoveAfterASecond) {
+    UciEngine uci;
+    uci.Send("position startpos moves e2e4 e7e5");
+    const std::vector<std::string> lines = uci.Search("go movetime 2500");
+    int current = 0;
+    for (const std::string& l : InfoLines(lines)) {
+        if (!StartsWith(l, "info currmove ")) continue;
+        ++current;
+        EXPECT_TRUE(FullMatch(l, "info currmove " + MoveForm + " currmovenumber ([1-9]|[1-2][0-9])")) << l;
+    }
+    EXPECT_GT(current, 0);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// Middle-game positions for the strength settings.
+const std::vector<std::string> StrengthPositions = {
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9",
+    "r2q1rk1/pp1nbppp/2p1pn2/3p4/2PP1B2/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9",
+    "rnbqk2r/ppp1bppp/4pn2/3p4/2PP4/2N2N2/PP2PPPP/R1BQKB1R w KQkq - 2 5",
+    "r1bqk2r/pp2bppp/2nppn2/8/3NP3/2N1B3/PPP1BPPP/R2QK2R w KQkq - 2 8",
+    "r3k2r/ppq2ppp/2nbpn2/3p4/3P4/2NBPN2/PPQ2PPP/R3K2R w KQkq - 0 11",
+    "2rq1rk1/pb1nbppp/1p2pn2/2pp4/3P4/1PNBPN2/PB3PPP/2RQ1RK1 w - - 0 12",
+    "r1b2rk1/ppq1bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 9",
+    "rn1qkb1r/pp2pppp/2p2n2/5b2/P1pP4/2N2N2/1P2PPPP/R1BQKB1R w KQkq - 1 6",
+    "r2qkb1r/pp1n1ppp/2p1pn2/3p1b2/2PP4/1QN1PN2/PP3PPP/R1B1KB1R w KQkq - 0 7",
+    "r1bqr1k1/pp1n1pbp/2pp1np1/4p3/2PPP3/2N1BN1P/PP2BPP1/R2QK2R w KQ - 0 10",
+    "rnbq1rk1/ppp1ppbp/3p1np1/8/2PPP3/2N2N2/PP2BPPP/R1BQK2R b KQ - 3 6",
+};
+
+// Each setting plays a legal move in every position, takes its time over it
+// (it does not answer at once), and differs from full strength somewhere.
+TEST(Uci, StrengthSettingsPlayLegalMovesAndChangeTheChoice) {
+    UciEngine uci;
+    std::vector<std::string> full;
+    for (const std::string& fen : StrengthPositions) {
+        uci.Send("position fen " + fen);
+        full.push_back(BestMoveOf(uci.Search("go movetime 400")));
+    }
+    uci.Send("setoption name UCI_LimitStrength value true");
+    for (int elo : {1350, 1650, 1900}) {
+        SCOPED_TRACE("UCI_Elo " + std::to_string(elo));
+        uci.Send("setoption name UCI_Elo value " + std::to_string(elo));
+        int changed = 0;
+        for (size_t k = 0; k < StrengthPositions.size(); ++k) {
+            uci.Send("position fen " + StrengthPositions[k]);
+            const auto start = std::chrono::steady_clock::now();
+            const std::string best = BestMoveOf(uci.Search("go movetime 400"));
+            EXPECT_GE(MillisecondsSince(start), 250) << "answered at once";
+            ASSERT_TRUE(FullMatch(best, MoveForm)) << best;
+            changed += best != full[k];
+            // The move is legal: the position with it is taken without a refusal.
+            uci.Send("position fen " + StrengthPositions[k] + " moves " + best);
+            uci.Send("isready");
+            for (const std::string& l : uci.WaitFor("readyok")) EXPECT_FALSE(StartsWith(l, "info string")) << l;
+        }
+        EXPECT_GT(changed, 0);
+    }
+    // Analysis is at full strength: an untimed search goes as deep as asked.
+    uci.Send("setoption name UCI_Elo value 1350");
+    uci.Send("position fen " + StrengthPositions[0]);
+    EXPECT_EQ(Field(InfoLines(uci.Search("go depth 7")).back(), "depth"), 7);
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
+// Stockfish as referee of the lines: at depth 20 with four lines, wherever
+// its line k scores at least 50 centipawns above its line k + 1, the first k
+// moves are clearly the k best, and Tarnsel's first k lines must hold the
+// same moves (in any order).
+TEST(UciStockfish, LinesAgreeWithTheRefereeWhereItsGapsAreClear) {
+    const std::string stockfish = "/usr/games/stockfish";
+    struct stat info;
+    if (stat(stockfish.c_str(), &info) != 0) GTEST_SKIP() << "stockfish is not installed";
+    const std::vector<std::string> positions = {
+        "rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",  // the knight takes the queen
+        "4k3/8/8/2n3b1/3P1P2/8/8/4K3 w - - 0 1",                          // two pieces to take
+        "r1bqkbnr/pppp1ppp/2n5/4p3/3PP3/5N2/PPP2PPP/RNBQKB1R b KQkq - 0 3", // recapture or not
+        "6k1/5ppp/8/8/8/8/1q3PPP/R3R1K1 w - - 0 1",                        // back-rank mate or the queen
+        "r3k2r/ppp2ppp/2n5/3qp3/8/2N5/PPP2PPP/R1BQKB1R w KQkq - 0 8",     // the queen attacked twice over
+        "2kr3r/ppp2ppp/2n5/4b3/4n3/2N1B3/PPP2PPP/2KR1B1R w - - 0 12",
+    };
+    EngineProcess referee(std::vector<EngineProcess::File>{}, std::vector<std::string>{stockfish}, false);
+    ASSERT_TRUE(referee.started());
+    referee.Send("uci");
+    bool found = false;
+    referee.WaitForLine("uciok", Timeout, &found);
+    ASSERT_TRUE(found);
+    referee.Send("setoption name MultiPV value 4");
+    referee.Send("setoption name Threads value 1");
+    UciEngine uci;
+    uci.Send("setoption name MultiPV value 4");
+    int checked = 0;
+    for (const std::string& fen : positions) {
+        SCOPED_TRACE(fen);
+        referee.Send("position fen " + fen);
+        referee.Send("go depth 20");
+        const std::vector<std::string> theirs = referee.WaitForLine(
+            [](const std::string& l) { return StartsWith(l, "bestmove"); }, 60000, &found);
+        ASSERT_TRUE(found);
+        std::vector<std::string> refereeInfos;
+        for (const std::string& l : theirs)
+            if (StartsWith(l, "info depth 20 ") && l.find(" multipv ") != std::string::npos)
+                refereeInfos.push_back("info multipv " + std::to_string(Field(l, "multipv")) + " " + l.substr(5));
+        const std::vector<ReportedLine> reference = LastIterationLines(refereeInfos);
+        uci.Send("position fen " + fen);
+        const std::vector<ReportedLine> ours = LastIterationLines(InfoLines(uci.Search("go depth 9")));
+        ASSERT_EQ(ours.size(), reference.size());
+        for (size_t k = 1; k < reference.size(); ++k) {
+            if (reference[k - 1].score - reference[k].score < 50) continue;
+            std::multiset<std::string> a, b;
+            for (size_t j = 0; j < k; ++j) {
+                a.insert(reference[j].first);
+                b.insert(ours[j].first);
+            }
+            EXPECT_EQ(a, b) << "the first " << k << " lines";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 6);
+    referee.Send("quit");
     EXPECT_EQ(uci.Quit(), 0);
 }
 

@@ -182,7 +182,7 @@ TEST(XboardTwo, HandshakeAsTheInterfaceOpensIt) {
     XboardTwo xb;
     const std::vector<std::string> wanted = {"ping=1",  "setboard=1", "usermove=1", "playother=1", "time=1",
                                              "draw=0",  "sigint=0",   "sigterm=0",  "reuse=1",     "analyze=1",
-                                             "colors=0", "san=0",     "variants=\"normal\"",
+                                             "colors=0", "san=0",     "variants=\"normal\"", "exclude=1",
                                              "myname=\"Tarnsel 2.79a\""};
     std::string all;
     for (const std::string& f : xb.features) all += " " + f + " ";

@@ -1,0 +1,39 @@
+// The moves the root may choose from: UCI's "go searchmoves" and xboard's
+// "exclude"/"include" narrow them for one position. Without a set every
+// legal move is a candidate.
+#pragma once
+
+#include "position/movegen.h"
+#include "position/position.h"
+
+struct RootMoveSet {
+    bool active = false;
+    // The position the set was made for: a set never carries over to another.
+    HashKey key = 0;
+    HashLock lock = 0;
+    int side = 0;
+    int count = 0;
+    Move moves[MaxMovesPerList] = {};
+};
+
+extern RootMoveSet rootMoveSet;
+
+// No set: every legal move again.
+void ClearRootMoveSet();
+// The set holds every legal move of the Position ("include all" after an
+// exclusion, the start of a first "exclude").
+void IncludeAllRootMoves();
+// Empties the set: nothing to search until a move is included ("exclude all").
+void ExcludeAllRootMoves();
+// The legal move of the side to move that the coordinate word names (e2e4,
+// e7e8q or e7e8Q), or 0.
+Move LegalMoveNamed(const char* word);
+// Adds or removes one legal move; false when move is no legal move here.
+bool IncludeRootMove(Move move);
+bool ExcludeRootMove(Move move);
+// A set is in force for the Position (made for it and not cleared).
+bool RootMoveSetActive();
+// In force and empty: the root has nothing to search.
+bool RootMoveSetEmpty();
+// The move is allowed (always true without a set in force).
+bool RootMoveAllowed(Move move);
