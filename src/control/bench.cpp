@@ -14,6 +14,7 @@
 #include "position/setup.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 #include "search/tree_search.h"
 
 const BenchEntry BenchPositions[BenchPositionCount] = {
@@ -59,7 +60,7 @@ void BenchPosition(const char* position) {
     ResetSearchTables();
     AllocateTime();
     ForSideToMove(SearchRootWhite, SearchRootBlack)();
-    const uint64_t nodes = static_cast<uint64_t>(thisThread.searchNodes) + static_cast<uint64_t>(thisThread.quiescenceNodes);
+    const uint64_t nodes = SearchNodesAllThreads();
     std::printf("%" PRId64 " kNodes / sec\n", KiloNodesPerSecond(nodes, ElapsedCentiseconds()));
     std::fflush(stdout);
     control.fixedTime = false;

@@ -25,6 +25,7 @@
 #include "position/setup.h"
 #include "search/ordering.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/transposition.h"
 
@@ -237,6 +238,14 @@ void ReadSettings(std::FILE* file) {
                 break;
             }
             strengthElo = value;
+        } else if (std::strcmp(word.text, "Threads") == 0) {
+            int32_t value = 0;
+            if (!ReadConfigWord(file, word)) break;
+            if (!WordToInteger(word, value) || value < 1) {
+                PrintInvalidValue("Threads");
+                break;
+            }
+            SetSearchThreads(value);
         } else if (std::strcmp(word.text, "Hash") == 0) {
             int32_t value = 0;
             if (!ReadConfigWord(file, word)) break;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct Table {
 };
 
 std::vector<Table> tables;  // table number t is tables[t - 1]
+
+// The search's threads probe at once: one at a time reads the cache, loads a
+// block into it and marks a damaged file. Registration and the cache's set-up
+// happen between searches.
+std::mutex probeLock;
 
 // The cache: slotCount slots of TbBlockSize bytes in the caller's buffer,
 // direct-mapped by file and block. Without a cache one block of our own
@@ -289,10 +295,19 @@ int TbFindTable(const int counts[10]) {
     return -TableNumberOf(TbColoursExchanged(m));
 }
 
-int TbTablePresent(int table, int side) {
+namespace {
+
+bool TablePresent(int table, int side) {
     if (table < 1 || table > static_cast<int>(tables.size()) || side < 0 || side > 1) return 0;
     const TableFile& f = tables[static_cast<size_t>(table) - 1].file[side];
     return f.present && !f.damaged;
+}
+
+}  // namespace
+
+int TbTablePresent(int table, int side) {
+    std::lock_guard<std::mutex> lock(probeLock);
+    return TablePresent(table, side);
 }
 
 uint64_t TbIndex(int table, const int* first, const int* second, int epSquare, int invert) {
@@ -320,7 +335,8 @@ uint64_t TbIndex(int table, const int* first, const int* second, int epSquare, i
 }
 
 int TbRead(int table, int side, uint64_t index) {
-    if (!TbTablePresent(table, side)) return TbBroken;
+    std::lock_guard<std::mutex> lock(probeLock);
+    if (!TablePresent(table, side)) return TbBroken;
     TableFile& f = tables[static_cast<size_t>(table) - 1].file[side];
     if (index >= f.entries) return TbBroken;
     const uint32_t b = static_cast<uint32_t>(index / TbBlockSize);

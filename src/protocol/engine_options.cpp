@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 
 namespace {
@@ -84,6 +86,19 @@ const char* ApplyElo(const OptionValue& value) {
     return nullptr;
 }
 
+// One search thread per processor at most (and never more than the pool holds).
+int64_t MaxThreadsOption() {
+    const int64_t processors = static_cast<int64_t>(std::thread::hardware_concurrency());
+    if (processors < 1) return 1;
+    return processors < MaxSearchThreads ? processors : MaxSearchThreads;
+}
+
+double ThreadsInForce() { return SearchThreadCount(); }
+const char* ApplyThreads(const OptionValue& value) {
+    SetSearchThreads(static_cast<int>(value.number));
+    return nullptr;
+}
+
 const char* ApplyClearHash(const OptionValue&) {
     ResetSearchTables();
     return nullptr;
@@ -104,6 +119,9 @@ const EngineOption EngineOptions[] = {
      "NalimovPath must be one word of at most 99 characters, not", nullptr, TbPathInForce, ApplyTbPath},
     {"NalimovCache", "TbCache", OptionType::Spin, 0, MaxTbCacheMegabytes,
      "NalimovCache wants a whole number of megabytes from 0 to 4096, not", TbCacheInForce, nullptr, ApplyTbCache},
+    {"Threads", nullptr, OptionType::Spin, 1, MaxThreadsOption(),
+     "Threads wants a whole number of search threads from 1 to the number of processors, not", ThreadsInForce,
+     nullptr, ApplyThreads},
     {"Clear Hash", "Clear Hash", OptionType::Button, 0, 0, nullptr, nullptr, nullptr, ApplyClearHash},
     // Several lines: every UCI search, xboard's analysis.
     {"MultiPV", "MultiPV", OptionType::Spin, 1, MaxRootLines, "MultiPV wants a whole number of lines from 1 to 64, not",

@@ -26,6 +26,7 @@
 #include "search/quiesce.h"
 #include "search/root_moves.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
@@ -527,7 +528,7 @@ bool CarryOut(char* text) {
 void UciBestLine(int32_t score, int depth) {
     const int32_t centiseconds = ElapsedCentiseconds();
     const uint64_t milliseconds = centiseconds > 0 ? static_cast<uint64_t>(centiseconds) * Centiseconds : 0;
-    const uint64_t nodes = static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes;
+    const uint64_t nodes = SearchNodesAllThreads();
     const uint64_t speed = milliseconds > 0 ? nodes * 1000 / milliseconds : 0;
     std::printf("info");
     if (thisThread.reportedLineNumber > 0) std::printf(" multipv %d", thisThread.reportedLineNumber);
@@ -573,7 +574,7 @@ bool UciInputStops() {
 // The limits of "go" other than time and depth.
 bool UciSearchStops() {
     if (request.mateFound) return true;
-    return request.nodeLimit > 0 && static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes >= request.nodeLimit;
+    return request.nodeLimit > 0 && SearchNodesAllThreads() >= request.nodeLimit;
 }
 
 // What the engine's other layers tell the interface in xboard and that UCI

@@ -16,6 +16,7 @@
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 #include "search/tree_search.h"
 
 namespace {
@@ -75,7 +76,7 @@ void XboardBestLine(int32_t score, int depth) {
     // for a bound.
     if (thisThread.reportedLineNumber > 0 && thisThread.rootLineBound != ExactLine) return;
     const int32_t elapsed = ElapsedCentiseconds();
-    const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
+    const unsigned long long nodes = static_cast<unsigned long long>(SearchNodesAllThreads());
     std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(ShownScore(score)), static_cast<int>(elapsed), nodes);
     char text[MoveTextSize];
     for (int k = 0; k < PvRowLength && FromSquareOf(ReportedLine()[k]) != 0; ++k) {
@@ -98,7 +99,7 @@ void XboardMoveChosen(int32_t move) {
 
 // The summary goes to the ICS as a kibitz against a computer, else a whisper.
 void PrintSummaryLine() {
-    const double nodes = static_cast<double>(thisThread.searchNodes) + static_cast<double>(thisThread.quiescenceNodes);
+    const double nodes = static_cast<double>(SearchNodesAllThreads());
     int speed = 0;
     if (ElapsedCentiseconds() != 0)
         speed = static_cast<int>(nodes / ElapsedCentiseconds() * 0.1);
@@ -260,7 +261,7 @@ void AnswerPendingPings() {
 }
 
 void PrintAnalysisStatus() {
-    const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
+    const unsigned long long nodes = static_cast<unsigned long long>(SearchNodesAllThreads());
     char text[MoveTextSize];
     MoveToText(text, PlyMoves()[0]);
     const int searched = RootMovesSearched();

@@ -8,7 +8,17 @@
 BestMovePair* bestMovesWhite = nullptr;
 BestMovePair* bestMovesBlack = nullptr;
 
-static inline void OrderMoves(const BestMovePair& pair, MoveEntry* first, MoveEntry* end, int ply) {
+// A pair is read and written as one word: other threads update the same
+// slots while this one orders its moves.
+static inline BestMovePair LoadPair(const BestMovePair& slot) {
+    const uint64_t word = LoadSharedWord(&slot);
+    BestMovePair pair;
+    std::memcpy(&pair, &word, sizeof pair);
+    return pair;
+}
+
+static inline void OrderMoves(const BestMovePair& slot, MoveEntry* first, MoveEntry* end, int ply) {
+    const BestMovePair pair = LoadPair(slot);
     for (MoveEntry* e = first; e < end; ++e) {
         if (e->move == pair.latest) e->score = LatestBestScore;
         else if (e->move == pair.older) e->score = OlderBestScore;
@@ -54,10 +64,14 @@ void SortMoves(MoveEntry* first, MoveEntry* end) {
     }
 }
 
-void RecordBestMove(BestMovePair& pair, Move move) {
+void RecordBestMove(BestMovePair& slot, Move move) {
+    BestMovePair pair = LoadPair(slot);
     if (pair.latest != move) {
         pair.older = pair.latest;
         pair.latest = move;
+        uint64_t word;
+        std::memcpy(&word, &pair, sizeof word);
+        StoreSharedWord(&slot, word);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "search/root_moves.h"
 #include "search/search_driver.h"
 #include "search/search_side.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
@@ -47,7 +48,8 @@ int CurrentMoveNumber() { return thisThread.currentLine + thisThread.rootMoveNum
 
 void PrintThinkingLine(Score score, int depth, LineBound bound) {
     thisThread.rootLineBound = bound;
-    if (thisThread.lineSilent) return;
+    // Helper threads report nothing.
+    if (thisThread.lineSilent || thisThread.threadIndex != 0) return;
     frontEnd.bestLine(score, depth);
 }
 
@@ -60,10 +62,8 @@ bool IsExpectedBestMove(Move move) {
 // The principal variation becomes move followed by the line found below it.
 static void SetPrincipalVariation(Move move) { UpdatePvRow(0, move); }
 
-// Work common to both twins before the moves are listed.
-static void PrepareSearch() {
-    assert(PositionIsConsistent());
-    SelectMakeRoutines();
+// What every thread of a search starts from: its own histories and counts.
+static void PrepareThread() {
     std::memset(generator.historyWhite, 0, sizeof(HistoryTable));
     std::memset(generator.historyBlack, 0, sizeof(HistoryTable));
     SetRootCastlingRights();
@@ -71,9 +71,18 @@ static void PrepareSearch() {
     thisThread.quiescenceNodes = 0;
     thisThread.searchNodes = 0;
     thisThread.tablebaseHits = 0;
+    thisThread.selectiveDepth = 0;
     // The first plies of the search see the moves really played before the root.
     PlyMoves()[-1] = pos.lastMove;
     PlyMoves()[-2] = pos.previousMove;
+}
+
+// Work common to both twins before the moves are listed. The make routines
+// are chosen here, before any helper starts, and stay for the whole search.
+static void PrepareSearch() {
+    assert(PositionIsConsistent());
+    SelectMakeRoutines();
+    PrepareThread();
 
     // The opponent played the reply we expected: follow the old line from
     // its third entry.
@@ -103,10 +112,21 @@ namespace {
 using search_side::SearchSide;
 using search_side::SideView;
 
+// A helper thread has no limits of its own: it reads no clock and no input,
+// and searches on until the main thread's search stops it.
+inline bool IsMainThread() { return thisThread.threadIndex == 0; }
+inline bool FixedTime() { return IsMainThread() && FixedTimeSearch(); }
+inline bool TargetUsed() { return IsMainThread() && TargetTimeUsed(); }
+inline bool TimeUp(bool hard) { return IsMainThread() && TimeLimitReached(hard); }
+inline bool MateEnds() { return IsMainThread() && MateEndsSearch(); }
+inline bool StopBetweenIterations() {
+    return IsMainThread() ? CheckInput() : helpersStop.load(std::memory_order_relaxed);
+}
+
 // The root starts on its move number (from 1) of the line's list.
 void StartRootMove(int number, Move move) {
     thisThread.rootMoveNumber = number;
-    frontEnd.rootMoveStarts(move, CurrentMoveNumber());
+    if (thisThread.threadIndex == 0) frontEnd.rootMoveStarts(move, CurrentMoveNumber());
 }
 
 // Entry k moves to the front; the entries before it move one place back.
@@ -212,7 +232,7 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
     v = SearchRootMove<Side>(first, i, lowEdge, highEdge);
     if (thisThread.searchAborted) return m;
     thisThread.rootScore = SideView<Side>(v);
-    if (FixedTimeSearch() && TargetTimeUsed()) return m;
+    if (FixedTime() && TargetUsed()) return m;
     SetPrincipalVariation(m);
     PrintThinkingLine(SideView<Side>(v), n, BoundIn<Side>(v, lowEdge, highEdge));
     thisThread.rootFailingLow = false;
@@ -227,15 +247,15 @@ Move SearchFirstRootMove(const MoveEntry& first, int i, Score& v) {
         return true;
     };
     if (!T::Better(v, lowEdge)) {
-        thisThread.rootFailingLow = !FixedTimeSearch();
-        if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return m;
+        thisThread.rootFailingLow = !FixedTime();
+        if (i > 3 && TimeUp(thisThread.rootFailingLow)) return m;
         if (!research(-T::Sign * MateScore, lowEdge)) return m;
     }
     if (!T::Better(highEdge, v)) {
-        if (i > 3 && TimeLimitReached(false)) return m;
+        if (i > 3 && TimeUp(false)) return m;
         if (!research(highEdge, T::Sign * MateScore)) return m;
     }
-    if (FixedTimeSearch() && TargetTimeUsed()) return m;
+    if (FixedTime() && TargetUsed()) return m;
     thisThread.stableIterations += 1;
     return 0;
 }
@@ -273,13 +293,13 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
         StartRootMove(k + 1, s.move);
         const Score t = SearchRootMove<Side>(s, i, v, v + T::Sign);
         if (thisThread.searchAborted) return list[0].move;
-        if (FixedTimeSearch() && TargetTimeUsed()) return list[0].move;
+        if (FixedTime() && TargetUsed()) return list[0].move;
         if (T::Better(t, v)) {
             thisThread.rootScore = SideView<Side>(t);
             thisThread.stableIterations = 0;
             SetPrincipalVariation(s.move);
             PrintThinkingLine(SideView<Side>(t), n, LowerBoundLine);  // it beat the zero window
-            if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return s.move;
+            if (i > 3 && TimeUp(thisThread.rootFailingLow)) return s.move;
             Score w;
             LineBound bound = ExactLine;
             if (const Move stop = ResearchBetterMove<Side>(s, i, t, w, bound)) return stop;
@@ -287,9 +307,9 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
             PrintThinkingLine(SideView<Side>(w), n, bound);
             MoveToFront(list, k);
             v = w;
-            if (FixedTimeSearch() && TargetTimeUsed()) return s.move;
+            if (FixedTime() && TargetUsed()) return s.move;
         }
-        if (i > 3 && TimeLimitReached(thisThread.rootFailingLow)) return list[0].move;
+        if (i > 3 && TimeUp(thisThread.rootFailingLow)) return list[0].move;
     }
     return 0;
 }
@@ -425,8 +445,8 @@ Move PlayWeakly(Move searched) {
         thisThread.rootScore = line.score;
         move = line.pv[0];
     }
-    if (MateEndsSearch() && !FixedTimeSearch())
-        while (!TargetTimeUsed() && !CheckInput()) SleepMilliseconds(10);
+    if (MateEnds() && !FixedTime())
+        while (!TargetUsed() && !StopBetweenIterations()) SleepMilliseconds(10);
     return move;
 }
 
@@ -440,16 +460,16 @@ Move FinishIteration(Move first, int i, Score v) {
     if (thisThread.weakDepth > 0) KeepWeakCandidates();
     if (ShownLines() > 1) ReportLines(n);
     else PrintThinkingLine(SideView<Side>(v), n);
-    if (i >= 3 && TargetTimeUsed()) return first;
-    if (!FixedTimeSearch()) {
-        if (MateEndsSearch() && std::abs(v) > MateBandTop) return first;
+    if (i >= 3 && TargetUsed()) return first;
+    if (!FixedTime()) {
+        if (MateEnds() && std::abs(v) > MateBandTop) return first;
     } else if (thisThread.stableIterations >= ExtraPlySearch && IsExpectedBestMove(first)) {
         return first;
     }
     if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
     if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
     if (thisThread.weakDepth > 0 && n >= thisThread.weakDepth) return first;
-    if (CheckInput()) return first;
+    if (StopBetweenIterations()) return first;
     return 0;
 }
 
@@ -483,11 +503,11 @@ void LimitTablebaseProbes(MoveEntry* list, int count) {
     }
 }
 
-// Iterative deepening over the root list.
+// Iterative deepening over the root list, from iteration `first` (0: depth 1).
 template <int Side>
-Move Deepen(MoveEntry* list, int count) {
+Move Deepen(MoveEntry* list, int count, int first) {
     thisThread.stableIterations = 0;
-    for (int i = 0; i < MaxIterations; ++i) {
+    for (int i = first; i < MaxIterations; ++i) {
         thisThread.rootDepth = i + 1;
         thisThread.followPv = true;
         thisThread.currentLine = 0;
@@ -532,7 +552,9 @@ Move SearchRoot() {
     // One move chosen for analysis is searched: its score is what was asked.
     if (count == 1 && !(chosenMoves && !MateEndsSearch())) return PlayOnlyMove(list[0].move);
     LimitTablebaseProbes<Side>(list, count);
-    const Move searched = Deepen<Side>(list, count);
+    StartHelpers(Side, list, count);
+    const Move searched = Deepen<Side>(list, count, 0);
+    StopHelpers();
     return thisThread.weakDepth > 0 ? PlayWeakly(searched) : searched;
 }
 
@@ -540,3 +562,24 @@ Move SearchRoot() {
 
 Move SearchRootWhite() { return SearchRoot<0>(); }
 Move SearchRootBlack() { return SearchRoot<1>(); }
+
+void SearchRootHelper(int side, MoveEntry* list, int count) {
+    PrepareThread();
+    thisThread.followPv = true;
+    // One line, at the engine's full strength: what the main thread shows
+    // and plays is its own.
+    thisThread.rootLineCount = 1;
+    thisThread.weakDepth = 0;
+    thisThread.reportedLine = nullptr;
+    thisThread.currentLine = 0;
+    thisThread.movesOfEarlierLines = 0;
+    thisThread.rootMoveCount = count;
+    thisThread.rootMoveNumber = 0;
+    // Every other helper starts one iteration deeper, so that the threads do
+    // not all finish the same iterations at the same moments.
+    const int first = thisThread.threadIndex % 2;
+    if (side == 0)
+        Deepen<0>(list, count, first);
+    else
+        Deepen<1>(list, count, first);
+}

@@ -15,6 +15,10 @@ extern int ExtraPlySearch;
 // Return the best move, or 0 when the side to move has no legal move.
 Move SearchRootWhite();
 Move SearchRootBlack();
+// A helper thread's search of the root the main thread handed over (side to
+// move, the root list): the same iterative deepening, with no output, until
+// the main thread stops it.
+void SearchRootHelper(int side, MoveEntry* list, int count);
 
 
 void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);

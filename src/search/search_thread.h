@@ -47,7 +47,7 @@ struct SearchThread {
     // True while the search is still walking down the previous iteration's line.
     bool followPv = false;
 
-    uint32_t quiescenceNodes = 0;  // moves made in quiescence
+    uint64_t quiescenceNodes = 0;  // moves made in quiescence
     int selectiveDepth = 0;        // deepest ply this search has reached
 
     // The iteration in progress.

@@ -71,13 +71,22 @@ void AllocateHash(int hashMegabytes) {
     std::fflush(stdout);
 }
 
+// An entry is read and written as one word: other threads store into the
+// same slots while this one probes.
+static inline TranspositionEntry LoadEntry(const TranspositionEntry& slot) {
+    const uint64_t word = LoadSharedWord(&slot);
+    TranspositionEntry e;
+    std::memcpy(&e, &word, sizeof e);
+    return e;
+}
+
 int HashFullPermille() {
     if (transpositionWhite == nullptr) return 0;
     // The first thousand slots of both tables stand for the whole.
     const uint32_t sample = transpositionEntries < 500 ? transpositionEntries : 500;
     int used = 0;
     for (uint32_t k = 0; k < sample; ++k)
-        used += (transpositionWhite[k].lock != 0) + (transpositionBlack[k].lock != 0);
+        used += (LoadEntry(transpositionWhite[k]).lock != 0) + (LoadEntry(transpositionBlack[k]).lock != 0);
     return sample == 0 ? 0 : static_cast<int>(used * 1000 / (2 * sample));
 }
 
@@ -94,7 +103,8 @@ static inline Score ScoreFromTable(Score s, int ply) {
     return s;
 }
 
-static inline Score ProbeEntry(const TranspositionEntry& e, int depth, Score& alpha, Score& beta, int ply) {
+static inline Score ProbeEntry(const TranspositionEntry& slot, int depth, Score& alpha, Score& beta, int ply) {
+    const TranspositionEntry e = LoadEntry(slot);
     if (e.lock != pos.hashLock || e.depth < depth) return NoTranspositionResult;
     const Score s = ScoreFromTable(e.score, ply);
     if (e.bound == ExactBound) return s;
@@ -110,7 +120,7 @@ static inline Score ProbeEntry(const TranspositionEntry& e, int depth, Score& al
     return NoTranspositionResult;
 }
 
-static inline void StoreEntry(TranspositionEntry& e, Score score, int depth, int bound, int ply) {
+static inline void StoreEntry(TranspositionEntry& slot, Score score, int depth, int bound, int ply) {
     Score stored = score;
     if (score > MateBandTop) stored = score + ply - 1;
     else if (score < MateBandBottom) stored = score - ply + 1;
@@ -119,10 +129,14 @@ static inline void StoreEntry(TranspositionEntry& e, Score score, int depth, int
     // holds (nothing lies beyond an immediate mate).
     if (stored > MateScore) stored = MateScore;
     if (stored < -MateScore) stored = -MateScore;
+    TranspositionEntry e;
     e.lock = pos.hashLock;
     e.score = static_cast<int16_t>(stored);
     e.depth = static_cast<int8_t>(depth);
     e.bound = static_cast<uint8_t>(bound);
+    uint64_t word;
+    std::memcpy(&word, &e, sizeof word);
+    StoreSharedWord(&slot, word);
 }
 
 Score ProbeTranspositionWhite(int depth, Score& alpha, Score& beta, int ply) {

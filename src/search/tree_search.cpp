@@ -10,6 +10,7 @@
 #include "search/quiesce.h"
 #include "search/search_driver.h"
 #include "search/search_side.h"
+#include "search/search_threads.h"
 #include "search/transposition.h"
 
 PER_THREAD SearchThread thisThread;
@@ -27,6 +28,7 @@ constexpr uint32_t ClockPollMask = 0xFF;
 static_assert((InputPollMask & ClockPollMask) == ClockPollMask, "every input poll falls on a clock poll");
 
 inline bool MustStop() {
+    if (thisThread.threadIndex != 0) return HelperMustStop();
     if ((thisThread.searchNodes & InputPollMask) == InputPollMask) return CheckInput();
     return HardStopReached();
 }

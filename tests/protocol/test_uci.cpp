@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "knowledge/tablebase_fixture.h"
@@ -108,6 +109,12 @@ long long Field(const std::string& info, const std::string& name) {
     return at == std::string::npos ? -1 : std::stoll(info.substr(at + name.size() + 2));
 }
 
+// The Threads option offers one search thread per processor, at most 256.
+unsigned MaxThreads() {
+    const unsigned processors = std::thread::hardware_concurrency();
+    return processors < 1 ? 1 : processors > 256 ? 256 : processors;
+}
+
 TEST(Uci, HandshakeAndOptions) {
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitReady(Timeout));
@@ -123,6 +130,7 @@ TEST(Uci, HandshakeAndOptions) {
                          "option name OwnBook type check default true",
                          "option name NalimovPath type string default D:\\Chess\\EGTB",
                          "option name NalimovCache type spin default 1 min 0 max 4096",
+                         "option name Threads type spin default 1 min 1 max " + std::to_string(MaxThreads()),
                          "option name Clear Hash type button",
                          "option name MultiPV type spin default 1 min 1 max 64",
                          "option name Move Overhead type spin default 30 min 0 max 5000",
