@@ -239,8 +239,16 @@ TEST_F(PonderOverPipes, QuitWhilePonderingEndsTheProgram) {
 // opponent's move (not the one expected) ends it, and the game goes on.
 TEST_F(PonderOverPipes, NointerStillHearsTheOpponentWhilePondering) {
     for (const char* c : {"xboard", "new", "nointer", "hard", "st 1", "e2e4"}) engine.Send(c);
-    const PonderStart start = WaitForPondering(engine);
+    PonderStart start = WaitForPondering(engine);
+    // A best move found as the time ran out may come without an expected
+    // reply ("####": nothing to ponder on); the game goes on until one comes.
+    for (const char* quiet : {"a2a3", "h2h3", "a3a4", "h3h4"}) {
+        if (start.predicted != "####") break;
+        engine.Send(quiet);
+        start = WaitForPondering(engine);
+    }
     ASSERT_FALSE(start.move.empty());
+    ASSERT_NE(start.predicted, "####") << "no expected reply in five moves";
     const std::string other = start.predicted == "d2d4" ? "g1f3" : "d2d4";
     engine.Send(other);
     bool found = false;

@@ -403,7 +403,14 @@ TEST(XboardTwo, PingWhilePonderingBeforeAndAfterTheHit) {
     xb.Send("st 1");
     xb.Send("usermove e2e4");
     std::vector<std::string> lines = xb.WaitFor("Pondering ... ");
-    const std::string expected = ExpectedReplyOf(lines);
+    std::string expected = ExpectedReplyOf(lines);
+    // A best move found as the time ran out may come without an expected
+    // reply ("####": no pondering); the game goes on until one comes.
+    for (const char* quiet : {"b2b3", "g2g3", "b3b4", "g3g4"}) {
+        if (expected != "####") break;
+        xb.Send(std::string("usermove ") + quiet);
+        expected = ExpectedReplyOf(xb.WaitFor("Pondering ... "));
+    }
     ASSERT_TRUE(FullMatch(expected, MoveForm)) << expected;
     xb.Send("ping 90");
     lines = xb.WaitFor("pong 90");
@@ -554,7 +561,7 @@ TEST(XboardTwo, PlayotherAndHint) {
     xb.Send("hint");
     xb.Send("usermove e2e4");
     xb.Send("playother");  // Black to move: the engine plays White
-    xb.Send("st 1");
+    xb.Send("sd 6");  // a fixed depth: the same line, with its expected reply, every run
     EXPECT_EQ(xb.Sync(), std::vector<std::string>{});
     xb.Send("usermove c7c5");
     const std::vector<std::string> lines = xb.WaitForPrefix("Time elapsed: ");
