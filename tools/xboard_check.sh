@@ -110,7 +110,7 @@ else
     picture_after=$((minutes * 60))
 fi
 if [ -n "$limit" ]; then
-    DISPLAY=$display HOME="$out/home" timeout "$limit" "$xboard" \
+    DISPLAY=$display HOME="$out/home" timeout -k 10 "$limit" "$xboard" \
         -fcp "$first" -fd "$out/engine" -scp "$second" -sd "$out/opponent" "${start_options[@]}" \
         -tc "$minutes" -inc "${INC:-0}" -mg "$games" -xexit "$ponder_flag" -saveSettingsOnExit false \
         -pgnExtendedInfo true -sgf "$out/games.pgn" -debug -nameOfDebugFile "$out/debug.txt" >"$out/xboard.out" 2>&1 &
