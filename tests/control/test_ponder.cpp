@@ -90,12 +90,21 @@ protected:
         ASSERT_TRUE(engine.WaitReady(Timeout));
     }
     // Starts a game in which the engine plays White on a 30-second clock and ponders.
+    // A search whose line ends at its own move leaves nothing to ponder on (a
+    // slow build may stop there): then the game starts again.
     PonderStart StartGame() {
-        for (const char* c : {"new", "hard", "time 3000", "otim 3000", "go"}) engine.Send(c);
-        PonderStart start = WaitForPondering(engine);
+        PonderStart start;
+        std::vector<std::string> next;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            for (const char* c : {"new", "hard", "time 3000", "otim 3000", "go"}) engine.Send(c);
+            start = WaitForPondering(engine);
+            next = engine.ReadLines(1, Timeout);
+            if (next != std::vector<std::string>{"No move to ponder"}) break;
+        }
         // The ponder search is stamped and its limits printed at once.
-        EXPECT_EQ(engine.ReadLines(3, Timeout),
-                  (std::vector<std::string>{"time1 = 37", "time2 = 185", "time3 = 370"}));
+        const std::vector<std::string> rest = engine.ReadLines(2, Timeout);
+        next.insert(next.end(), rest.begin(), rest.end());
+        EXPECT_EQ(next, (std::vector<std::string>{"time1 = 37", "time2 = 185", "time3 = 370"}));
         return start;
     }
     // Stops pondering and returns the board the engine shows.
@@ -256,7 +265,6 @@ TEST_F(PonderOverPipes, NointerStillHearsTheOpponentWhilePondering) {
     EXPECT_TRUE(found) << "the ponder search did not hear " << other;
     engine.WaitForLine([](const std::string& l) { return StartsWith(l, "move "); }, Timeout, &found);
     EXPECT_TRUE(found) << "no answer to " << other;
-    WaitForPondering(engine);
     engine.Send("quit");
     EXPECT_EQ(engine.WaitExit(Timeout), 0);
 }
