@@ -26,3 +26,9 @@ std::FILE* CreateFileBeside(const char* target, std::string& tempPath, std::stri
 bool ReplaceWithFile(std::FILE* file, const std::string& tempPath, const char* target, std::string& reason);
 // Closes and removes a file that is not to be kept.
 void DiscardFile(std::FILE* file, const std::string& tempPath);
+
+// The operating system's part of the above.
+// Writes what the system holds of the file to the disk; false with errno set.
+bool SyncFileToDisk(std::FILE* file);
+// Renames from to to, replacing an existing to; false with the reason.
+bool RenameReplacing(const char* from, const char* to, std::string& reason);

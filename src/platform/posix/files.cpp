@@ -54,27 +54,10 @@ std::FILE* CreateFileBeside(const char* target, std::string& tempPath, std::stri
     return file;
 }
 
-bool ReplaceWithFile(std::FILE* file, const std::string& tempPath, const char* target, std::string& reason) {
-    // A write that failed earlier leaves the stream's error flag set.
-    bool ok = !std::ferror(file);
-    if (!ok) reason = "a write failed";
-    if (ok && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (ok && std::rename(tempPath.c_str(), target) != 0) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (!ok) unlink(tempPath.c_str());
-    return ok;
-}
+bool SyncFileToDisk(std::FILE* file) { return fsync(fileno(file)) == 0; }
 
-void DiscardFile(std::FILE* file, const std::string& tempPath) {
-    std::fclose(file);
-    unlink(tempPath.c_str());
+bool RenameReplacing(const char* from, const char* to, std::string& reason) {
+    if (std::rename(from, to) == 0) return true;
+    reason = std::strerror(errno);
+    return false;
 }

@@ -55,27 +55,10 @@ std::FILE* CreateFileBeside(const char* target, std::string& tempPath, std::stri
     return nullptr;
 }
 
-bool ReplaceWithFile(std::FILE* file, const std::string& tempPath, const char* target, std::string& reason) {
-    // A write that failed earlier leaves the stream's error flag set.
-    bool ok = !std::ferror(file);
-    if (!ok) reason = "a write failed";
-    if (ok && (std::fflush(file) != 0 || _commit(_fileno(file)) != 0)) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        reason = std::strerror(errno);
-    }
-    if (ok && !MoveFileExA(tempPath.c_str(), target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        reason = "cannot replace the file (Windows error " + std::to_string(GetLastError()) + ")";
-    }
-    if (!ok) DeleteFileA(tempPath.c_str());
-    return ok;
-}
+bool SyncFileToDisk(std::FILE* file) { return _commit(_fileno(file)) == 0; }
 
-void DiscardFile(std::FILE* file, const std::string& tempPath) {
-    std::fclose(file);
-    DeleteFileA(tempPath.c_str());
+bool RenameReplacing(const char* from, const char* to, std::string& reason) {
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    reason = "cannot replace the file (Windows error " + std::to_string(GetLastError()) + ")";
+    return false;
 }
