@@ -104,6 +104,24 @@ TEST(Match, ShortGamesAgainstSjengEndProperly) {
     EXPECT_NE(output.find("Score of Tarnsel vs sjeng: "), std::string::npos) << output;
 }
 
+// An increment larger than the clock: 1 s + 5 s from the first move, which
+// is thought on a clock of one second (the increment comes after it), in
+// either protocol. A loss on time fails the match.
+TEST(Match, AnIncrementLargerThanTheClockCostsNoGameOnTime) {
+    for (const char* protocol : {"xboard", "uci"}) {
+        SCOPED_TRACE(protocol);
+        std::string output;
+        const int status =
+            RunMatchTool(EngineProcess::DefaultEnginePath(),
+                         std::string("--engine-protocol ") + protocol + " --opponent sjeng " +
+                             TwoGamesOnProcessorsOfTheirOwn() + " --no-openings --tc '0 0:01 5' --max-moves 3",
+                         output);
+        if (status == 77) GTEST_SKIP() << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("Tarnsel: lost on time"), std::string::npos) << output;
+    }
+}
+
 // A UCI opponent: Stockfish at its weakest, given the clocks in milliseconds
 // with the increment, openings from a PGN file; Tarnsel spoken to in xboard
 // and in UCI (where any line of ours that is not UCI fails the match).
