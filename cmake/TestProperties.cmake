@@ -5,8 +5,11 @@
 #
 # The tests that measure time run alone (RUN_SERIAL): beside other tests a
 # loaded machine would stretch the intervals they check. Named
-# program:Suite.Test; a name that its program no longer has fails the run.
+# program:Suite.Test ("*" for any characters); a name that its program no
+# longer has fails the run. The ponder tests send their words while the
+# engine is in a given phase of its search, which a loaded machine shifts.
 set(TARNSEL_SERIAL_TESTS
+  test_control_ponder:PonderOverPipes.*
   test_control_engine_game:EngineClock.MoveNeverRunsPastTheHardLimit
   test_control_engine_game:EngineGame.AnswersAMoveWithTheLinesAnInterfaceReads
   test_control_engine_game:EngineGame.InputStopsTheSearchAndTheEngineMovesAtOnce
