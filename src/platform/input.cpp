@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include "platform/standard_input.h"
 
@@ -158,6 +160,16 @@ int UnreadInputReady() {
     for (int i = head; i < tail; ++i)
         if (!IsBlank(buffer[i])) return 1;
     return 0;
+}
+
+int UnreadInputReadyWithin(int milliseconds) {
+    // A short look every few milliseconds: this waits only while a program starts.
+    constexpr int Step = 5;
+    for (int waited = 0;; waited += Step) {
+        if (UnreadInputReady() != 0) return 1;
+        if (waited >= milliseconds) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(Step));
+    }
 }
 
 int UnreadInputWaiting() {

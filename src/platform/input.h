@@ -57,6 +57,10 @@ int UnreadInputWaiting();
 // waiting, nor at the end of input).
 int UnreadInputReady();
 
+// Waits at most the given milliseconds for input that UnreadInputReady
+// reports; returns its answer then.
+int UnreadInputReadyWithin(int milliseconds);
+
 // What the reader holds: the bytes read from standard input and not yet
 // consumed, bytes[head..tail), and whether the end of input has been seen.
 // Only the routines above change it; its default state is the start state

@@ -295,15 +295,20 @@ bool ReadProtocolVersion() {
     return true;
 }
 
-// Interfaces send "xboard" and "protover 2" as they start the engine, and
-// some (pychess) read features only up to the first done=1: when those words
-// are already waiting at the end of start-up, the protocol-2 list and its
-// done=1 take the place of start-up's done=1. True when "xboard" was taken.
+// Interfaces send "xboard" and "protover 2" as they start the engine (often
+// in two writes), and some (pychess) read features only up to the first
+// done=1: when those words arrive by the end of start-up, or a moment after,
+// the protocol-2 list and its done=1 take the place of start-up's done=1.
+// True when "xboard" was taken.
+constexpr int FirstWordWait = 100;       // milliseconds after start-up
+constexpr int ProtoverAfterXboard = 1000;  // milliseconds: it follows at once, if it comes
+
 bool OpenedWithProtocolTwo(bool& featuresPrinted) {
     featuresPrinted = false;
-    if (UnreadInputReady() == 0) return false;
+    if (UnreadInputReadyWithin(FirstWordWait) == 0) return false;
     const bool xboardTaken = TakeWordIf("xboard");
-    if (UnreadInputReady() != 0 && TakeWordIf("protover")) featuresPrinted = ReadProtocolVersion();
+    if (xboardTaken && UnreadInputReadyWithin(ProtoverAfterXboard) == 0) return true;
+    if (TakeWordIf("protover")) featuresPrinted = ReadProtocolVersion();
     return xboardTaken;
 }
 

@@ -204,28 +204,37 @@ TEST(XboardTwo, HandshakeAsTheInterfaceOpensIt) {
 
 // An interface that sends "xboard" and "protover 2" as it starts the engine
 // (pychess, which reads features only up to the first done=1) gets the
-// protocol-2 list before the only done=1.
+// protocol-2 list before the only done=1: also when it writes them a moment
+// after the start, or in two writes with a pause between them.
 TEST(XboardTwo, ProtoverWaitingAtStartUpGetsTheFeaturesBeforeTheOnlyDone) {
-    EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", Settings}});
-    engine.Send("xboard");
-    engine.Send("protover 2");
-    engine.Send("ping 1");
-    bool found = false;
-    const std::vector<std::string> lines = engine.WaitForLine("pong 1", Timeout, &found);
-    ASSERT_TRUE(found);
-    int done = 0;
-    for (const std::string& l : lines) {
-        done += l == "feature done=1";
-        EXPECT_FALSE(StartsWith(l, "Error")) << l;
+    struct Row {
+        int before, between;  // milliseconds
+    } const rows[] = {{0, 0}, {50, 0}, {0, 50}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "pause before " << r.before << ", between " << r.between);
+        EngineProcess engine(std::vector<EngineProcess::File>{{"Tarnsel.ini", Settings}});
+        Pause(r.before);
+        engine.Send("xboard");
+        Pause(r.between);
+        engine.Send("protover 2");
+        engine.Send("ping 1");
+        bool found = false;
+        const std::vector<std::string> lines = engine.WaitForLine("pong 1", Timeout, &found);
+        ASSERT_TRUE(found);
+        int done = 0;
+        for (const std::string& l : lines) {
+            done += l == "feature done=1";
+            EXPECT_FALSE(StartsWith(l, "Error")) << l;
+        }
+        EXPECT_EQ(done, 1);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[lines.size() - 2], "feature done=1");
+        EXPECT_GE(IndexOf(lines, "feature option=\"OwnBook -check 1\""), 0);
+        EXPECT_LT(IndexOf(lines, "feature myname=\"Tarnsel 2.79a\""),
+                  IndexOfPrefix(lines, "feature ping=1 "));
+        engine.Send("quit");
+        EXPECT_EQ(engine.WaitExit(Timeout), 0);
     }
-    EXPECT_EQ(done, 1);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 2], "feature done=1");
-    EXPECT_GE(IndexOf(lines, "feature option=\"OwnBook -check 1\""), 0);
-    EXPECT_LT(IndexOf(lines, "feature myname=\"Tarnsel 2.79a\""),
-              IndexOfPrefix(lines, "feature ping=1 "));
-    engine.Send("quit");
-    EXPECT_EQ(engine.WaitExit(Timeout), 0);
 }
 
 // Without "protover" the engine is the protocol-1 engine it always was: the
