@@ -19,6 +19,7 @@
 #include "eval/evaluate.h"
 #include "knowledge/book.h"
 #include "knowledge/config.h"
+#include "knowledge/tablebase.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "position/attack.h"
@@ -37,6 +38,7 @@
 #include "protocol/uci.h"
 #include "search/root_moves.h"
 #include "search/root_search.h"
+#include "search/search_threads.h"
 
 namespace {
 
@@ -260,9 +262,36 @@ void PrintHelp() {
 // commands it understands, and how it wants moves and positions sent.
 // colors=0 matters: "white" and "black" start the game record afresh here.
 const char* const ProtocolTwoFeatures[] = {
-    "ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1",
+    "ping=1 setboard=1 usermove=1 playother=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 smp=1 memory=1",
     "colors=0 san=0 variants=\"normal\" exclude=1 myname=\"Tarnsel 2.79a\"",
 };
+
+// "cores N": the search threads of the following searches.
+void ReadCores() {
+    int32_t cores = 0;
+    if (!ReadNumber(cores)) {
+        PrintNotANumber("cores");
+        return;
+    }
+    SetSearchThreads(cores);
+}
+
+// "memory N": N megabytes for all the engine's tables. The endgame tables'
+// cache keeps its TbCache megabytes and each search thread its pawn table
+// (1 MB); the transposition and best-move tables get the rest (AllocateHash
+// takes the largest that fit). xboard sends it before every game: the size
+// in force is left alone, since a resize clears the tables.
+void ReadMemory() {
+    int32_t megabytes = 0;
+    if (!ReadNumber(megabytes)) {
+        PrintNotANumber("memory");
+        return;
+    }
+    const double others = TbCache + SearchThreadCount();
+    const int hash = megabytes > others ? static_cast<int>(megabytes - others) : 0;
+    if (hash == hashMegabytes) return;
+    if (!ChangeHashSize(hash)) PrintLine("Error (not enough memory): memory");
+}
 
 // One "feature option=" line: the option's name, its xboard type and the value in force.
 void PrintOptionFeature(const EngineOption& option) {
@@ -610,6 +639,10 @@ bool CommandStep(char* word) {
         ReadTimePerMove();
     } else if (std::strcmp(word, "sd") == 0) {
         ReadDepthLimit();
+    } else if (std::strcmp(word, "cores") == 0) {
+        ReadCores();
+    } else if (std::strcmp(word, "memory") == 0) {
+        ReadMemory();
     } else if (std::strcmp(word, "time") == 0) {
         int32_t centiseconds = 0;
         if (ReadNumber(centiseconds)) control.timeLeft = centiseconds;
