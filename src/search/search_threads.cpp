@@ -45,10 +45,10 @@ int threadCount = 1;
 // Each helper's node count (searchNodes + quiescenceNodes), by thread index.
 std::atomic<uint64_t> publishedNodes[MaxSearchThreads];
 
-void HelperMain(int index) {
+// seen: the searches handed out before the helper was made, which are not its own.
+void HelperMain(int index, uint64_t seen) {
     thisThread.threadIndex = index;
     AllocatePawnTable();
-    uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(pool.mutex);
     for (;;) {
         pool.wake.wait(lock, [&] { return pool.closing || pool.generation != seen; });
@@ -100,7 +100,8 @@ void SetSearchThreads(int count) {
     }
     CloseHelpers();
     threadCount = count;
-    for (int k = 1; k < count; ++k) pool.threads.emplace_back(HelperMain, k);
+    // Only the main thread changes the generation, and only between searches.
+    for (int k = 1; k < count; ++k) pool.threads.emplace_back(HelperMain, k, pool.generation);
 }
 
 int SearchThreadCount() { return threadCount; }
