@@ -95,7 +95,9 @@ class EngineProcess:
         self.lines = queue.Queue()
         # Pinned to one processor when asked: both engines of a game share it
         # (only one of them thinks at a time), so other load hits both alike.
-        pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
+        # A set of processors (--engine-cpus, --opponent-cpus) is an engine's own.
+        cpus = cpu if isinstance(cpu, set) else {cpu}
+        pin = (lambda: os.sched_setaffinity(0, cpus)) if cpu is not None else None
         self.proc = subprocess.Popen(argv, cwd=workdir, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                      text=True, bufsize=1, errors="replace", preexec_fn=pin)
@@ -577,14 +579,19 @@ class Game:
         return ("Tarnsel", label) if self.tarnsel_white else (label, "Tarnsel")
 
     def start_player(self, which, cpu):
-        if which == "Tarnsel":
+        own = self.args.engine_cpus if which == "Tarnsel" else self.args.opponent_cpus
+        if own is not None:
+            cpu = own
+        if which == "Tarnsel" or self.args.opponent == "tarnsel":
+            # Tarnsel, or Tarnsel as its own opponent with settings of its own.
+            settings = self.args.engine_settings if which == "Tarnsel" else self.args.opponent_settings
             folder = tempfile.mkdtemp(prefix="tarnsel_engine_")
             with open(os.path.join(folder, "Tarnsel.ini"), "w") as ini:
                 ini.write("BookLearn         FALSE\n")
                 ini.write(f"Hash              {self.args.hash}\n")
                 if self.args.tb_path:
                     ini.write(f"TbPath            {os.path.abspath(self.args.tb_path)}\n")
-                for key, value in self.args.engine_settings:
+                for key, value in settings:
                     ini.write(f"{key} {value}\n")
             for book in ("Tarnsel.book", "TSstyle.book"):
                 if self.args.books and os.path.exists(os.path.join(self.args.books, book)):
@@ -598,7 +605,7 @@ class Game:
         engine = EngineProcess(which, argv, folder, self.log, cpu)
         if protocol == "xboard":
             return XboardPlayer(engine, self.args)
-        options = [] if which == "Tarnsel" else self.args.opponent_options
+        options = [] if which == "Tarnsel" or self.args.opponent == "tarnsel" else self.args.opponent_options
         return UciPlayer(engine, self.args, options, strict=(which == "Tarnsel"))
 
     def play(self, cpu=None):
@@ -849,6 +856,13 @@ def main(argv=None):
     parser.add_argument("--cpus", default=None,
                         help="processors for the games, e.g. '8-11' or '2,5': each game running at a "
                              "time has one, shared by its two engines and the referee")
+    parser.add_argument("--engine-cpus", default=None,
+                        help="processors of Tarnsel's own, e.g. '7-10' (for several threads); with "
+                             "--opponent-cpus each engine has its set, the referee the opponent's")
+    parser.add_argument("--opponent-cpus", default=None, help="processors of the opponent's own, e.g. '11'")
+    parser.add_argument("--opponent-setting", action="append", default=[], metavar="KEY=VALUE",
+                        help="with --opponent tarnsel (the same engine as its own opponent): a Tarnsel.ini "
+                             "setting of the opponent, e.g. Threads=1")
     parser.add_argument("--games", type=int, default=2)
     parser.add_argument("--tc", default="0 0:10 0", help="xboard level arguments: MOVES BASE INC")
     parser.add_argument("--max-moves", type=int, default=150, help="full moves before a draw is adjudicated")
@@ -878,9 +892,23 @@ def main(argv=None):
     args.engine = os.path.abspath(args.engine)
     args.referee = args.referee or find_program("stockfish")
     args.time_control = TimeControl(args.tc)
-    protocol, opponent_argv = opponent_command(args.opponent)
+    if args.opponent == "tarnsel":
+        protocol, opponent_argv = args.engine_protocol, [args.engine]
+    else:
+        protocol, opponent_argv = opponent_command(args.opponent)
     args.opponent_options = []
     args.opponent_label = args.opponent
+    args.engine_cpus = set(parse_cpus(args.engine_cpus)) if args.engine_cpus else None
+    args.opponent_cpus = set(parse_cpus(args.opponent_cpus)) if args.opponent_cpus else None
+    args.opponent_settings = []
+    for text in args.opponent_setting:
+        if "=" not in text:
+            parser.error(f"--opponent-setting wants KEY=VALUE, not '{text}'")
+        key, value = text.split("=", 1)
+        args.opponent_settings.append((key.strip(), value.strip()))
+    if args.opponent == "tarnsel":
+        shown = " ".join(f"{k}={v}" for k, v in args.opponent_settings)
+        args.opponent_label = f"Tarnsel {shown}".strip() if shown else "Tarnsel (opponent)"
     if args.elo is not None:
         if args.opponent != "stockfish":
             parser.error("--elo needs --opponent stockfish")

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Search speed on several threads beside one thread, in the same run, on the
+search signature's positions, over UCI.
+
+  tools/threads_bench.py [--engine build/tarnsel] [--threads 1,2,4,8] [--seconds 3]
+                         [--depth 11] [--depth-threads 1,4] [--cpus 7-14] [--hash 64]
+
+For each thread count: the nodes per second of fixed-time searches ("go
+movetime"), summed over the positions, and its ratio to the first count's.
+Then, with --depth, the time each thread count takes to complete that depth
+("go depth") on every position, and its ratio. Every engine runs on the
+processor set of --cpus (taskset), one search at a time; each search starts
+from cleared tables ("ucinewgame").
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def signature_positions():
+    text = open(os.path.join(HERE, "signature_positions.h")).read()
+    block = text[text.index("SignaturePositions[] = {"):]
+    block = block[:block.index("};")]
+    return re.findall(r'"([^"]+)"', block)
+
+
+class Engine:
+    def __init__(self, path, cpus, threads, hash_mb):
+        command = [os.path.abspath(path)]
+        if cpus and shutil.which("taskset"):
+            command = ["taskset", "-c", cpus] + command
+        self.scratch = tempfile.TemporaryDirectory()
+        with open(os.path.join(self.scratch.name, "Tarnsel.ini"), "w") as ini:
+            ini.write("BookLearn FALSE\nHash %d\n" % hash_mb)
+        self.proc = subprocess.Popen(command, cwd=self.scratch.name, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        self.send("setoption name Threads value %d" % threads)
+        self.send("setoption name OwnBook value false")
+        self.send("isready")
+        self.wait("readyok")
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def wait(self, prefix):
+        lines = []
+        for line in self.proc.stdout:
+            line = line.rstrip("\n")
+            lines.append(line)
+            if line.startswith(prefix):
+                return lines
+        raise RuntimeError("engine ended before '%s'" % prefix)
+
+    def quit(self):
+        self.send("quit")
+        self.proc.wait(timeout=30)
+        self.scratch.cleanup()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "tarnsel"))
+    parser.add_argument("--threads", default="1,2,4,8")
+    parser.add_argument("--seconds", type=float, default=3)
+    parser.add_argument("--depth", type=int, default=0)
+    parser.add_argument("--depth-threads", default="1,4")
+    parser.add_argument("--cpus", default="")
+    parser.add_argument("--hash", type=int, default=64)
+    args = parser.parse_args()
+    positions = signature_positions()
+
+    base = None
+    print("threads  nodes/s     ratio   (%d positions, %.1f s each)" % (len(positions), args.seconds))
+    for threads in [int(t) for t in args.threads.split(",")]:
+        engine = Engine(args.engine, args.cpus, threads, args.hash)
+        nodes = seconds = 0.0
+        for fen in positions:
+            n = 0
+            engine.send("ucinewgame")
+            engine.send("position fen " + fen)
+            engine.send("isready")
+            engine.wait("readyok")
+            engine.send("go movetime %d" % int(args.seconds * 1000))
+            start = time.monotonic()
+            lines = engine.wait("bestmove")
+            s = time.monotonic() - start
+            for line in lines:
+                m = re.search(r" nodes (\d+)", line)
+                if m:
+                    n = int(m.group(1))
+            nodes += n
+            seconds += s
+        engine.quit()
+        rate = nodes / seconds
+        base = base or rate
+        print("%7d  %10.0f  %5.2fx" % (threads, rate, rate / base))
+        sys.stdout.flush()
+
+    if args.depth > 0:
+        base = None
+        print("threads  seconds to depth %d (sum over the positions)  ratio" % args.depth)
+        for threads in [int(t) for t in args.depth_threads.split(",")]:
+            engine = Engine(args.engine, args.cpus, threads, args.hash)
+            total = 0.0
+            for fen in positions:
+                engine.send("ucinewgame")
+                engine.send("position fen " + fen)
+                engine.send("isready")
+                engine.wait("readyok")
+                engine.send("go depth %d" % args.depth)
+                start = time.monotonic()
+                engine.wait("bestmove")
+                total += time.monotonic() - start
+            engine.quit()
+            base = base or total
+            print("%7d  %8.2f  %5.2fx faster" % (threads, total, base / total))
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
