@@ -163,6 +163,20 @@ TEST(Match, StrengthSettingsFinishTheirGames) {
     }
 }
 
+// Two search threads against one, Tarnsel against itself: only legal moves,
+// and every game ends by the rules (the referee fails the match otherwise).
+TEST(Match, TwoSearchThreadsAgainstOneFinishTheirGames) {
+    std::string output;
+    const int status = RunMatchTool(EngineProcess::DefaultEnginePath(),
+                                    "--setting Threads=2 --opponent tarnsel --opponent-setting Threads=1"
+                                    " --games 2 --concurrency 1 --tc '0 0:05 0.05' --max-moves 60",
+                                    output);
+    if (status == 77) GTEST_SKIP() << output;
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("Score of Tarnsel vs Tarnsel Threads=1: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("FAILURE"), std::string::npos) << output;
+}
+
 // The referee itself must catch a faulty engine: one that answers with an
 // illegal move, and one that stops answering.
 TEST(Match, FaultsOfTheEngineFailTheMatch) {
