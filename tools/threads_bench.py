@@ -23,13 +23,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-
-
-def signature_positions():
-    text = open(os.path.join(HERE, "signature_positions.h")).read()
-    block = text[text.index("SignaturePositions[] = {"):]
-    block = block[:block.index("};")]
-    return re.findall(r'"([^"]+)"', block)
+sys.path.insert(0, HERE)
+from search_bench import signature_positions  # noqa: E402  the same positions as search_bench.py
 
 
 class Engine:
