@@ -21,10 +21,12 @@
 #include "support/engine_process.h"
 #include "support/line_match.h"
 #include "support/test_position_setup.h"
+#include "support/timing.h"
 
 namespace {
 
-constexpr int Timeout = 20000;
+// What each wait allows for a line to come (the searches of the sanitized build are slower).
+constexpr int Timeout = 20000 * SanitizedSlack;
 
 const std::string MoveForm = "[a-h][1-8][a-h][1-8][qrbn]?";
 const std::string InfoForm = "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)"
