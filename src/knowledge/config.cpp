@@ -122,6 +122,21 @@ void PrintInvalidValue(const char* key) {
     std::fflush(stdout);
 }
 
+// The value word of a whole-number setting from low to high into setting;
+// false when the reading must stop (at the end of the file, or after the
+// warning for a bad value).
+bool ReadBoundedInteger(std::FILE* file, ConfigWord& word, const char* key, int32_t low, int32_t high,
+                        int32_t& setting) {
+    int32_t value = 0;
+    if (!ReadConfigWord(file, word)) return false;
+    if (!WordToInteger(word, value) || value < low || value > high) {
+        PrintInvalidValue(key);
+        return false;
+    }
+    setting = value;
+    return true;
+}
+
 void WriteDefaultConfig() {
     std::FILE* file = std::fopen(ConfigFileName, "w");
     if (file == nullptr) return;  // not reported: the defaults are in force anyway
@@ -205,21 +220,11 @@ void ReadSettings(std::FILE* file) {
             }
             TbCache = value;
         } else if (std::strcmp(word.text, "MultiPV") == 0) {
-            int32_t value = 0;
-            if (!ReadConfigWord(file, word)) break;
-            if (!WordToInteger(word, value) || value < 1 || value > MaxRootLines) {
-                PrintInvalidValue("MultiPV");
-                break;
-            }
-            multiPv = value;
+            if (!ReadBoundedInteger(file, word, "MultiPV", 1, MaxRootLines, multiPv)) break;
         } else if (std::strcmp(word.text, "MoveOverhead") == 0) {
-            int32_t value = 0;
-            if (!ReadConfigWord(file, word)) break;
-            if (!WordToInteger(word, value) || value < 0 || value > MaxMoveOverheadMilliseconds) {
-                PrintInvalidValue("MoveOverhead");
+            if (!ReadBoundedInteger(file, word, "MoveOverhead", 0, MaxMoveOverheadMilliseconds,
+                                    moveOverheadMilliseconds))
                 break;
-            }
-            moveOverheadMilliseconds = value;
         } else if (std::strcmp(word.text, "LimitStrength") == 0) {
             if (!ReadConfigWord(file, word)) break;
             if (std::strcmp(word.text, "TRUE") == 0) {
@@ -231,13 +236,7 @@ void ReadSettings(std::FILE* file) {
                 break;
             }
         } else if (std::strcmp(word.text, "Elo") == 0) {
-            int32_t value = 0;
-            if (!ReadConfigWord(file, word)) break;
-            if (!WordToInteger(word, value) || value < WeakestElo || value > StrongestElo) {
-                PrintInvalidValue("Elo");
-                break;
-            }
-            strengthElo = value;
+            if (!ReadBoundedInteger(file, word, "Elo", WeakestElo, StrongestElo, strengthElo)) break;
         } else if (std::strcmp(word.text, "Threads") == 0) {
             int32_t value = 0;
             if (!ReadConfigWord(file, word)) break;

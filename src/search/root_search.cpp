@@ -513,8 +513,13 @@ Move Deepen(MoveEntry* list, int count, int first) {
         thisThread.currentLine = 0;
         thisThread.movesOfEarlierLines = 0;
         Score v;
+        // Shown beside others, line 1 too reports only with them at the end
+        // of the iteration: a line of its own in the middle would stand next
+        // to the others of the iteration before, which may hold its move.
+        thisThread.lineSilent = ShownLines() > 1;
         if (const Move stop = SearchFirstRootMove<Side>(list[0], i, v)) return stop;
         if (const Move stop = SearchLaterRootMoves<Side>(list, count, i, v)) return stop;
+        thisThread.lineSilent = false;
         if (thisThread.rootLineCount > 1) {
             RecordLine(0, SideView<Side>(v), ExactLine);
             for (int line = 1; line < thisThread.rootLineCount; ++line)
@@ -543,6 +548,7 @@ Move SearchRoot() {
     thisThread.rootLineCount = lines < count ? lines : (count > 0 ? count : 1);
     thisThread.reportedLine = nullptr;
     thisThread.reportedLineNumber = multiPv > 1 ? 1 : 0;
+    thisThread.lineSilent = false;
     thisThread.currentLine = 0;
     thisThread.movesOfEarlierLines = 0;
     thisThread.rootMoveCount = 0;

@@ -20,32 +20,31 @@ uint32_t NextStrengthRandom() {
     return x;
 }
 
-// Where the setting stands between the weakest (0) and full strength (1).
-double Level() {
-    const int elo = strengthElo < WeakestElo ? WeakestElo : (strengthElo > StrongestElo ? StrongestElo : strengthElo);
-    return static_cast<double>(elo - WeakestElo) / (StrongestElo - WeakestElo);
-}
-
-// Plies looked ahead at settings along the scale, measured against
-// Stockfish's levels; settings between two take the straight line between.
-struct DepthPoint {
+// How a setting plays: the plies it looks ahead, and the share of a score
+// difference between two of its lines it fails to see. Measured against
+// Stockfish's levels at 20 s + 0.2 a game; a setting between two points
+// takes the straight line between them. Full strength is the top.
+struct StrengthPoint {
     int elo;
     double depth;
+    double blindness;
 };
-constexpr DepthPoint DepthScale[] = {{1350, 2.8}, {1600, 3.3}, {1800, 4.4}, {2000, 7.0}};
-constexpr int DepthPoints = sizeof DepthScale / sizeof DepthScale[0];
+constexpr StrengthPoint StrengthScale[] = {
+    {1350, 2.8, 0.65}, {1500, 3.0, 0.55}, {1650, 4.0, 0.27}, {1800, 5.7, 0.10}, {1900, 7.0, 0.05}, {2000, 9.0, 0.0},
+};
+constexpr int StrengthPoints = sizeof StrengthScale / sizeof StrengthScale[0];
 
-double SettingDepth() {
-    const int elo = WeakestElo + static_cast<int>(Level() * (StrongestElo - WeakestElo) + 0.5);
-    for (int k = 1; k < DepthPoints; ++k) {
-        if (elo > DepthScale[k].elo) continue;
-        const DepthPoint &a = DepthScale[k - 1], &b = DepthScale[k];
-        return a.depth + (b.depth - a.depth) * (elo - a.elo) / (b.elo - a.elo);
+// The setting's depth and blindness.
+StrengthPoint Setting() {
+    const int elo = strengthElo < WeakestElo ? WeakestElo : (strengthElo > StrongestElo ? StrongestElo : strengthElo);
+    for (int k = 1; k < StrengthPoints; ++k) {
+        if (elo > StrengthScale[k].elo) continue;
+        const StrengthPoint &a = StrengthScale[k - 1], &b = StrengthScale[k];
+        const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
+        return {elo, a.depth + (b.depth - a.depth) * t, a.blindness + (b.blindness - a.blindness) * t};
     }
-    return DepthScale[DepthPoints - 1].depth;
+    return StrengthScale[StrengthPoints - 1];
 }
-// The share of a score difference the weakest setting fails to see.
-constexpr double WeakestBlindness = 0.65;
 // The random margin never exceeds this many centipawns times the blindness.
 constexpr int MarginCap = 2 * 99;
 
@@ -56,7 +55,7 @@ void SeedStrengthRandom(uint32_t seed) { strengthRandom = seed != 0 ? seed : 0x9
 bool StrengthLimited() { return limitStrength && strengthElo < StrongestElo && !AnalysisSearch(); }
 
 int WeakSearchDepth() {
-    const double depth = SettingDepth();
+    const double depth = Setting().depth;
     int whole = static_cast<int>(depth);
     const double fraction = depth - whole;
     if ((NextStrengthRandom() % 1000) < static_cast<uint32_t>(fraction * 1000)) ++whole;
@@ -68,7 +67,7 @@ int ChooseWeakLine(const RootLine* lines, int count) {
     const Score top = lines[0].score;
     // Too good to give away: a mate found stays found.
     if (top > MateBandTop) return 0;
-    const double blindness = WeakestBlindness * (1.0 - Level());
+    const double blindness = Setting().blindness;
     Score lowest = top;
     for (int k = 1; k < count; ++k)
         if (lines[k].score < lowest) lowest = lines[k].score;
