@@ -761,18 +761,20 @@ TEST(Uci, SearchMovesSkipTheBook) {
     EXPECT_EQ(uci.Quit(), 0);
 }
 
-// A search that runs past a second names the root move it is on.
+// A search that runs past a second names the root move it is on (and not
+// before: the first second's lines are the iterations' own).
 TEST(Uci, CurrentMoveAfterASecond) {
     UciEngine uci;
     uci.Send("position startpos moves e2e4 e7e5");
-    const std::vector<std::string> lines = uci.Search("go movetime 2500");
-    int current = 0;
-    for (const std::string& l : InfoLines(lines)) {
-        if (!StartsWith(l, "info currmove ")) continue;
-        ++current;
-        EXPECT_TRUE(FullMatch(l, "info currmove " + MoveForm + " currmovenumber ([1-9]|[1-2][0-9])")) << l;
-    }
-    EXPECT_GT(current, 0);
+    const auto start = std::chrono::steady_clock::now();
+    uci.Send("go infinite");
+    const std::vector<std::string> lines = uci.WaitFor("info currmove ");
+    EXPECT_GE(MillisecondsSince(start), 1000);
+    EXPECT_TRUE(FullMatch(lines.back(), "info currmove " + MoveForm + " currmovenumber ([1-9]|[1-2][0-9])"))
+        << lines.back();
+    for (size_t k = 0; k + 1 < lines.size(); ++k) EXPECT_FALSE(StartsWith(lines[k], "info currmove ")) << lines[k];
+    uci.Send("stop");
+    uci.WaitFor("bestmove ");
     EXPECT_EQ(uci.Quit(), 0);
 }
 
