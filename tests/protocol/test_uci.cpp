@@ -553,7 +553,11 @@ TEST(Uci, OwnBookAndItsCandidateLines) {
     const std::string best = BestMoveOf(lines);
     EXPECT_TRUE(best == "e2e4" || best == "d2d4") << best;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "info string e2e4\t   75 %"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "info depth 1 time 0 nodes 0 pv " + best), lines.end());
+    // The book's answer takes no search; its time is the milliseconds the
+    // look-up took, which a loaded machine can stretch past 0.
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return FullMatch(l, "info depth 1 time [0-9]+ nodes 0 pv " + best); }),
+              lines.end());
 
     uci.Send("setoption name OwnBook value false");
     lines = uci.Search("go depth 3");
