@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "knowledge/config.h"
 #include "search/root_search.h"
+#include "startup/config.h"
 #include "signature_positions.h"
 
 int main(int argc, char** argv) {

@@ -8,12 +8,12 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
-#include "knowledge/config.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
 #include "search/tree_search.h"
+#include "startup/config.h"
 #include "signature_positions.h"
 
 int main(int argc, char** argv) {

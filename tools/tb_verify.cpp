@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "platform/tablebase_format.h"
 #include "position/attack.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
+#include "startup/config.h"
 
 namespace {
 

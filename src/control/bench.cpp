@@ -9,13 +9,13 @@
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "knowledge/book.h"
-#include "knowledge/config.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
 #include "search/search_threads.h"
 #include "search/tree_search.h"
+#include "startup/config.h"
 
 const BenchEntry BenchPositions[BenchPositionCount] = {
     {"Positional - ", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"},

@@ -5,9 +5,9 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
+#include "frontend/front_end.h"
 #include "platform/input.h"
 #include "position/gamerecord.h"
-#include "protocol/front_end.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
+#include "frontend/front_end.h"
 #include "position/gamerecord.h"
 #include "position/notation.h"
-#include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/root_search.h"
 

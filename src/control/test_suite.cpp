@@ -6,9 +6,9 @@
 
 #include "control/control_state.h"
 #include "eval/evaluate.h"
-#include "knowledge/config.h"
 #include "position/position.h"
 #include "position/setup.h"
+#include "startup/config.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
+#include "frontend/front_end.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
-#include "protocol/front_end.h"
 #include "search/root_search.h"
 
 void AnnounceMove(Move move) { frontEnd.moveChosen(move); }

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "control/control_state.h"
-#include "knowledge/config.h"
+#include "frontend/front_end.h"
 #include "platform/clock.h"
-#include "protocol/front_end.h"
+#include "startup/config.h"
 
 int32_t searchStart = 0;
 int32_t targetTime = 0;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/front_end.h"
 #include "platform/data_files.h"
 #include "platform/output.h"
 #include "position/makemove.h"
 #include "position/notation.h"
-#include "protocol/front_end.h"
 
 OpeningBook mainBook;
 OpeningBook styleBook;

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include "frontend/front_end.h"
 #include "platform/tablebase_access.h"
 #include "position/attack.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "protocol/front_end.h"
 
 double TbCache = 1.0;
 char TbPath[TbPathSize] = "D:\\Chess\\EGTB";

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "frontend/front_end.h"
 #include "position/attack.h"
 #include "position/engine_driver.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
-#include "protocol/front_end.h"
 
 int engineSide = 1;
 int gameResult = GameInProgress;

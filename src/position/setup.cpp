@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/front_end.h"
 #include "platform/input.h"
 #include "position/attack.h"
 #include "position/engine_driver.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/notation.h"
-#include "protocol/front_end.h"
 
 char epdMoveTexts[MaxEpdBestMoves][EpdMoveTextSize];
 int epdBestMoveCount;

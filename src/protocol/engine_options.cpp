@@ -5,11 +5,11 @@
 #include <cstring>
 #include <thread>
 
-#include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "search/root_search.h"
 #include "search/search_threads.h"
 #include "search/strength.h"
+#include "startup/config.h"
 
 namespace {
 

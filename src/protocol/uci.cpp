@@ -13,7 +13,7 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
-#include "knowledge/config.h"
+#include "frontend/front_end.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "position/makemove.h"
@@ -21,7 +21,6 @@
 #include "position/position.h"
 #include "position/setup.h"
 #include "protocol/engine_options.h"
-#include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_moves.h"
@@ -30,6 +29,7 @@
 #include "search/strength.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
+#include "startup/config.h"
 
 namespace {
 

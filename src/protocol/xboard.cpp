@@ -17,8 +17,8 @@
 #include "control/think.h"
 #include "control/timeman.h"
 #include "eval/evaluate.h"
+#include "frontend/front_end.h"
 #include "knowledge/book.h"
-#include "knowledge/config.h"
 #include "knowledge/tablebase.h"
 #include "platform/input.h"
 #include "platform/output.h"
@@ -31,14 +31,14 @@
 #include "position/position.h"
 #include "position/see.h"
 #include "position/setup.h"
+#include "protocol/engine_options.h"
+#include "protocol/uci.h"
 #include "search/ordering.h"
 #include "search/perft.h"
-#include "protocol/engine_options.h"
-#include "protocol/front_end.h"
-#include "protocol/uci.h"
 #include "search/root_moves.h"
 #include "search/root_search.h"
 #include "search/search_threads.h"
+#include "startup/config.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
+#include "frontend/front_end.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "position/notation.h"
 #include "position/position.h"
-#include "protocol/front_end.h"
 #include "protocol/xboard.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"

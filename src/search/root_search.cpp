@@ -8,16 +8,16 @@
 #include <utility>
 
 #include "eval/evaluate.h"
+#include "frontend/front_end.h"
 #include "knowledge/book.h"
 #include "knowledge/tablebase.h"
+#include "platform/clock.h"
 #include "position/consistency.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/notation.h"
 #include "position/setup.h"
-#include "platform/clock.h"
-#include "protocol/front_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_moves.h"

@@ -16,18 +16,18 @@
 #include "control/control_state.h"
 #include "control/test_suite.h"
 #include "knowledge/book.h"
-#include "knowledge/config.h"
 #include "platform/clock.h"
 #include "position/gamerecord.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/root_search.h"
 #include "search/transposition.h"
+#include "startup/config.h"
 #include "support/book_files.h"
 #include "support/line_match.h"
-#include "support/timing.h"
 #include "support/stdin_pipe.h"
 #include "support/test_position_setup.h"
+#include "support/timing.h"
 
 namespace {
 

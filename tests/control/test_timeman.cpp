@@ -6,8 +6,8 @@
 
 #include "control/control_state.h"
 #include "control/timeman.h"
-#include "knowledge/config.h"
 #include "platform/clock.h"
+#include "startup/config.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/config.h"
 #include "knowledge/tablebase.h"
+#include "knowledge/tablebase_fixture.h"
 #include "platform/tablebase_access.h"
 #include "platform/tablebase_format.h"
+#include "startup/config.h"
 #include "support/engine_process.h"
 #include "support/test_position_setup.h"
-#include "knowledge/tablebase_fixture.h"
 
 namespace {
 

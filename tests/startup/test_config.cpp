@@ -14,13 +14,13 @@
 #include <sstream>
 #include <string>
 
-#include "knowledge/config.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "search/ordering.h"
 #include "search/root_search.h"
 #include "search/transposition.h"
+#include "startup/config.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The file is a stream of blank-separated words: a key word followed by its
 // value word. Keys are matched exactly; other words are skipped; the last
 // value of a key wins. BookLearn and Hash are required.
-#include "knowledge/config.h"
+#include "startup/config.h"
 
 #include <cerrno>
 #include <climits>
