@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
     unsigned long long totalNodes = 0;
     long long totalTime = 0;
     for (int k = 0; k < SignaturePositionCount; ++k) {
-        control.fixedTime = true;
-        control.timeLeft = budget;
         SetupFromString(SignaturePositions[k]);
         ResetSearchTables();
-        AllocateTime();
-        ForSideToMove(SearchRootWhite, SearchRootBlack)();
+        SearchLimits limits;
+        limits.fixedTime = true;
+        limits.clock = budget;
+        StartSearch(limits);
         const int32_t elapsed = ElapsedCentiseconds();
         const unsigned long long nodes = static_cast<unsigned long long>(thisThread.searchNodes) + thisThread.quiescenceNodes;
         totalNodes += nodes;
@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
                     elapsed > 0 ? nodes * 100.0 / elapsed : 0.0, SignaturePositions[k]);
         std::fflush(stdout);
     }
-    control.fixedTime = false;
     std::printf("Tarnsel total: %llu nodes in %lld cs, %.0f nodes per second\n", totalNodes, totalTime,
                 totalTime > 0 ? totalNodes * 100.0 / totalTime : 0.0);
     return 0;

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "control/control_state.h"
-#include "control/timeman.h"
+#include "control/start_search.h"
 #include "knowledge/book.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -19,6 +19,7 @@
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
+#include "search/search_limits.h"
 #include "search/transposition.h"
 #include "search/tree_search.h"
 
@@ -38,13 +39,10 @@ constexpr int SignaturePositionCount = static_cast<int>(sizeof(SignaturePosition
 // returns the nodes it counted. It is a fixed-time search, which does not
 // look at input, with a budget that never runs out, so no deadline and no
 // input can cut the tree short; no thinking lines are printed. The engine
-// control state and the depth limit are restored afterwards.
+// control state is restored afterwards.
 inline uint64_t SignatureNodes(int position, int depth) {
     const ControlState savedControl = control;
-    const int savedDepthLimit = searchDepthLimit;
     control.postThinking = false;
-    control.fixedTime = true;
-    control.timeLeft = std::numeric_limits<int32_t>::max();
     SetupFromString(SignaturePositions[position]);
     std::memset(generator.historyWhite, 0, sizeof(HistoryTable));
     std::memset(generator.historyBlack, 0, sizeof(HistoryTable));
@@ -52,15 +50,16 @@ inline uint64_t SignatureNodes(int position, int depth) {
     ClearTranspositionTables();
     std::memset(thisThread.pvTable, 0, sizeof(thisThread.pvTable));
     thisThread.lastIterationScore = 0;
-    searchDepthLimit = depth;
-    AllocateTime();
+    SearchLimits limits;
+    limits.fixedTime = true;
+    limits.clock = std::numeric_limits<int32_t>::max();
+    limits.depth = depth;
     // The book probe's make and unmake reorder the piece lists, which changes
     // the tree: the signature measures the search alone.
     const int32_t savedMisses = bookMisses;
     bookMisses = BookMissLimit;
-    ForSideToMove(SearchRootWhite, SearchRootBlack)();
+    StartSearch(limits);
     bookMisses = savedMisses;
-    searchDepthLimit = savedDepthLimit;
     control = savedControl;
     return static_cast<uint64_t>(thisThread.searchNodes) + thisThread.quiescenceNodes;
 }

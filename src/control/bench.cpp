@@ -7,6 +7,7 @@
 
 #include "control/control_state.h"
 #include "control/input_poll.h"
+#include "control/start_search.h"
 #include "control/timeman.h"
 #include "knowledge/book.h"
 #include "position/position.h"
@@ -58,8 +59,11 @@ void BenchPosition(const char* position) {
     control.fixedTime = true;
     SetupFromString(position);
     ResetSearchTables();
-    AllocateTime();
-    ForSideToMove(SearchRootWhite, SearchRootBlack)();
+    // The whole search at full width and depth, on one line.
+    SearchLimits limits;
+    limits.fixedTime = true;
+    limits.clock = control.timeLeft;
+    StartSearch(limits);
     const uint64_t nodes = SearchNodesAllThreads();
     std::printf("%" PRId64 " kNodes / sec\n", KiloNodesPerSecond(nodes, ElapsedCentiseconds()));
     std::fflush(stdout);
@@ -70,14 +74,8 @@ void RunBenchmark(int32_t centisecondsPerPosition) {
     const BookSizes books = SwitchBooksOff();
     control.postThinking = false;
     control.timeLeft = centisecondsPerPosition;
-    // Every position gets the whole of its time: an analysis that "bench"
-    // interrupted would switch the deadlines off (a search without end), and
-    // a depth limit from "sd" would end each search at once. Both come back
-    // afterwards.
-    const bool analyzing = control.analyzeMode;
-    const int depthLimit = searchDepthLimit;
-    control.analyzeMode = false;
-    searchDepthLimit = 0;
+    // Every position gets the whole of its time, whatever analysis or depth
+    // limit ("sd") the interface had set: the benchmark's limits are its own.
     // A quarter of an hour is long to wait for "quit": it stops the run
     // between positions and inside a search (whose speed line is printed).
     control.quitStopsFixedTime = true;
@@ -88,8 +86,6 @@ void RunBenchmark(int32_t centisecondsPerPosition) {
         BenchPosition(entry.position);
     }
     control.quitStopsFixedTime = false;
-    control.analyzeMode = analyzing;
-    searchDepthLimit = depthLimit;
     NewGame();
     RestoreBooks(books);
     control.postThinking = true;

@@ -17,7 +17,7 @@ struct ControlState {
     int32_t levelMovesPerPeriod = 0;
     int32_t levelIncrement = 0;  // centiseconds
     int32_t movesLeftInPeriod = 0;
-    int32_t timePerMove = 0;     // centiseconds from "st"; 0: the clock and level rule
+    int32_t timePerMove = 0;     // the running search's centiseconds a move; 0: the clock and level rule
     bool fixedTime = false;      // test suite and benchmark: timeLeft is one search's budget
     bool quitStopsFixedTime = false;  // benchmark: a waiting "quit" still ends its searches
     bool ponderSearch = false;

@@ -4,6 +4,7 @@
 #include "control/input_poll.h"
 
 #include "control/control_state.h"
+#include "control/start_search.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"
 #include "platform/input.h"
@@ -50,4 +51,6 @@ bool CheckInput() {
     return HardStopReached();
 }
 
-bool HardStopReached() { return frontEnd.searchLimitReached() || TimeLimitReached(true); }
+bool HardStopReached() {
+    return frontEnd.searchLimitReached() || SearchLimitsReached() || TimeLimitReached(true);
+}

@@ -7,12 +7,11 @@
 #include <cstring>
 
 #include "control/control_state.h"
-#include "control/timeman.h"
+#include "control/start_search.h"
 #include "frontend/front_end.h"
 #include "position/gamerecord.h"
 #include "position/notation.h"
 #include "search/ordering.h"
-#include "search/root_search.h"
 
 namespace {
 
@@ -26,17 +25,17 @@ void SetExpectedMoveText(Move move) {
 
 }  // namespace
 
-Move PonderSearch() {
-    control.ponderSearch = true;
+Move PonderSearch(const SearchLimits& game) {
     control.pendingInput[0] = 0;
-    AllocateTime();  // pondering time counts toward the engine's move
-    const Move answer = ForSideToMove(SearchRootWhite, SearchRootBlack)();
-    control.ponderSearch = false;
+    // The clock is stamped now: pondering time counts toward the engine's move.
+    SearchLimits limits = game;
+    limits.ponder = true;
+    const Move answer = StartSearch(limits);
     pondering = false;
     return answer;
 }
 
-bool Ponder() {
+bool Ponder(const SearchLimits& game) {
     if (gameResult != GameInProgress) return false;
     frontEnd.ponderStarts();
 
@@ -55,7 +54,7 @@ bool Ponder() {
         return false;
     }
 
-    const Move answer = PonderSearch();
+    const Move answer = PonderSearch(game);
 
     // A miss: another word, or none because the search ended by itself. The
     // word stays in pendingInput for the command loop.

@@ -13,11 +13,12 @@
 #pragma once
 
 #include "position/position.h"
+#include "search/search_limits.h"
 
-// One round of pondering; true after a ponder hit was played (the loop then
-// ponders again on the next expected reply). Does nothing when the game is
-// over.
-bool Ponder();
+// One round of pondering under the game's limits (those of ThinkAndMove);
+// true after a ponder hit was played (the loop then ponders again on the
+// next expected reply). Does nothing when the game is over.
+bool Ponder(const SearchLimits& game);
 
 // The search part on its own, for a front end that plays the expected move
 // itself (a protocol whose interface sends the expected move with its "go"):
@@ -27,4 +28,4 @@ bool Ponder();
 // mean is the front end's ponderInputStops: the xboard one takes in clock
 // updates, lets the search go on (with its deadlines from now on) when the
 // word equals control.ponderMoveText, and stops it on any other word.
-Move PonderSearch();
+Move PonderSearch(const SearchLimits& game);

@@ -3,24 +3,20 @@
 #include "control/think.h"
 
 #include "control/control_state.h"
-#include "control/timeman.h"
-#include "eval/evaluate.h"
+#include "control/start_search.h"
 #include "frontend/front_end.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
-#include "search/root_search.h"
 
 void AnnounceMove(Move move) { frontEnd.moveChosen(move); }
 
-void ThinkAndMove() {
+void ThinkAndMove(const SearchLimits& game) {
     if (gameResult != GameInProgress) return;
 
-    AllocateTime();
-    SelectMakeRoutines();
     SaveUndoState();
-    frontEnd.thinkingStarts(Evaluate(pos.sideToMove, -MateScore, MateScore));
-
-    const Move move = ForSideToMove(SearchRootWhite, SearchRootBlack)();
+    SearchLimits limits = game;
+    limits.announce = true;
+    const Move move = StartSearch(limits);
     if (move == 0) {
         // No legal move (a mated or stalemated position was set up): nothing to
         // play. Let the game-end test announce the result; never think here again.

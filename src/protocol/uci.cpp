@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/start_search.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"
 #include "platform/input.h"
@@ -56,7 +57,6 @@ struct GoRequest {
     bool quit = false;
     int mateMoves = 0;       // "mate N": stop at a mate in N moves or fewer
     bool mateFound = false;
-    uint64_t nodeLimit = 0;  // "nodes N"
 };
 GoRequest request;
 
@@ -395,17 +395,17 @@ bool NextWordIsMoveText(const char* cursor) {
 // and the words after it are read as the rest of "go". Moves that are not
 // legal here are reported and left out; with none legal, every move is
 // searched.
-void ReadSearchMoves(char*& cursor) {
-    ExcludeAllRootMoves();
+void ReadSearchMoves(char*& cursor, RootMoveSet& moves) {
+    ExcludeAllRootMoves(moves);
     while (NextWordIsMoveText(cursor)) {
         const char* word = NextWord(cursor);
         const Move move = LegalMoveNamed(word);
         if (move == 0) InfoString("searchmoves: not a legal move here:", word);
-        else IncludeRootMove(move);
+        else IncludeRootMove(moves, move);
     }
-    if (RootMoveSetEmpty()) {
+    if (RootMoveSetEmpty(moves)) {
         InfoString("searchmoves: no legal move given; all moves are searched");
-        ClearRootMoveSet();
+        ClearRootMoveSet(moves);
     }
 }
 
@@ -414,7 +414,7 @@ void Go(char* cursor) {
     bool clockGiven[2] = {false, false};
     uint64_t movesToGo = 0, moveTime = 0, depth = 0, nodes = 0, mate = 0;
     request = GoRequest{};
-    ClearRootMoveSet();
+    SearchLimits limits;
     const char* word;
     while ((word = NextWord(cursor)) != nullptr) {
         bool ok = true;
@@ -439,7 +439,7 @@ void Go(char* cursor) {
         } else if (Equals(word, "mate")) {
             ok = ReadCount(NextWord(cursor), UINT32_MAX, mate);
         } else if (Equals(word, "searchmoves")) {
-            ReadSearchMoves(cursor);
+            ReadSearchMoves(cursor, limits.moves);
         } else {
             InfoString("go: unknown word", word);
         }
@@ -454,41 +454,32 @@ void Go(char* cursor) {
     if (clockGiven[side]) {
         const uint64_t mine = clock[side] / Centiseconds;
         const uint64_t plus = increment[side] / Centiseconds;
-        control.timeLeft = static_cast<int32_t>(mine > INT32_MAX ? INT32_MAX : mine);
-        control.levelIncrement = static_cast<int32_t>(plus > INT32_MAX ? INT32_MAX : plus);
-        control.levelMovesPerPeriod = static_cast<int32_t>(movesToGo);
-        control.movesLeftInPeriod = static_cast<int32_t>(movesToGo);
+        limits.clockGiven = true;
+        limits.clock = static_cast<int32_t>(mine > INT32_MAX ? INT32_MAX : mine);
+        limits.increment = static_cast<int32_t>(plus > INT32_MAX ? INT32_MAX : plus);
+        limits.movesToGo = static_cast<int32_t>(movesToGo);
     }
     // movetime caps the search like xboard's "st".
     if (moveTime > 0) {
         const uint64_t perMove = moveTime / Centiseconds;
-        control.timePerMove = static_cast<int32_t>(perMove < 1 ? 1 : (perMove > INT32_MAX ? INT32_MAX : perMove));
+        limits.moveTime = static_cast<int32_t>(perMove < 1 ? 1 : (perMove > INT32_MAX ? INT32_MAX : perMove));
     }
-    searchDepthLimit = depth == 0 ? 0 : static_cast<int>(depth > MaxIterations ? MaxIterations : depth);
-    request.nodeLimit = nodes;
+    limits.depth = depth == 0 ? 0 : static_cast<int>(depth > MaxIterations ? MaxIterations : depth);
+    limits.nodes = nodes;
     request.mateMoves = static_cast<int>(mate > 1000 ? 1000 : mate);
+    limits.mate = request.mateMoves;
     // No clock and no time: the search runs until "stop" or its own limits,
     // and a mate found does not end it by itself.
-    control.analyzeMode = !timed || request.infinite;
-    control.ponderSearch = request.ponder;
-
+    limits.infinite = !timed || request.infinite;
+    limits.ponder = request.ponder;
     // Analysis searches the book's moves with the others; a game's "go"
     // (a clock, a time, a depth, nodes or a mate to find) still plays from the book.
-    rootAnalysis = request.infinite || (!timed && depth == 0 && nodes == 0 && mate == 0);
+    limits.analysis = request.infinite || (!timed && depth == 0 && nodes == 0 && mate == 0);
+    limits.lines = multiPv;
 
-    AllocateTime();
-    SelectMakeRoutines();
-    const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
-    rootAnalysis = false;
+    const Move best = StartSearch(limits);
     HoldAnswer();
     PrintBestMove(best);
-
-    control.analyzeMode = false;
-    control.ponderSearch = false;
-    control.timePerMove = 0;
-    ClearRootMoveSet();
-    searchDepthLimit = 0;
-    request.nodeLimit = 0;
     request.mateMoves = 0;
 }
 
@@ -571,11 +562,8 @@ bool UciInputStops() {
     return false;
 }
 
-// The limits of "go" other than time and depth.
-bool UciSearchStops() {
-    if (request.mateFound) return true;
-    return request.nodeLimit > 0 && SearchNodesAllThreads() >= request.nodeLimit;
-}
+// "go mate N": the mate asked for was found.
+bool UciSearchStops() { return request.mateFound; }
 
 // What the engine's other layers tell the interface in xboard and that UCI
 // has no words for, or that its own lines already say.

@@ -13,6 +13,7 @@
 #include "control/control_state.h"
 #include "control/input_poll.h"
 #include "control/ponder.h"
+#include "control/start_search.h"
 #include "control/test_suite.h"
 #include "control/think.h"
 #include "control/timeman.h"
@@ -179,7 +180,7 @@ void ReadLevel() {
     control.movesLeftInPeriod = moves;
     control.levelIncrement = increment;
     // A new time control replaces a time per move.
-    control.timePerMove = 0;
+    xboardSession.timePerMove = 0;
 }
 
 // "st N": N seconds (a decimal fraction allowed) for every following search,
@@ -192,7 +193,7 @@ void ReadTimePerMove() {
         PrintNotANumber("st");
         return;
     }
-    control.timePerMove = centiseconds;
+    xboardSession.timePerMove = centiseconds;
 }
 
 // "sd N": no search goes deeper than N iterations until "new"; 0 lifts it.
@@ -202,7 +203,7 @@ void ReadDepthLimit() {
         PrintNotANumber("sd");
         return;
     }
-    searchDepthLimit = depth < 1 ? 0 : (depth > MaxIterations ? MaxIterations : depth);
+    xboardSession.depthLimit = depth < 1 ? 0 : (depth > MaxIterations ? MaxIterations : depth);
 }
 
 void ReadResult() {
@@ -422,7 +423,7 @@ void SetBoard() {
     pos.whiteCastled = 0;
     pos.blackCastled = 0;
     SetupFromString(fen);
-    ClearRootMoveSet();
+    ClearRootMoveSet(xboardSession.rootMoves);
     xboardSession.positionRefused = false;
     TakeFenCounts(fen);
 }
@@ -442,7 +443,7 @@ bool LooksLikeMove(const char* word) {
 
 void PlayUserMove(const char* move) {
     if (xboardSession.positionRefused || TryUserMove(move) == 0) PrintIllegalMove(move);
-    else ClearRootMoveSet();
+    else ClearRootMoveSet(xboardSession.rootMoves);
 }
 
 void UserMove() {
@@ -530,8 +531,8 @@ void ChangeRootMoveSet(bool include) {
     char word[WordSize];
     ReadWord(word, sizeof word);
     if (std::strcmp(word, "all") == 0) {
-        if (include) ClearRootMoveSet();
-        else ExcludeAllRootMoves();
+        if (include) ClearRootMoveSet(xboardSession.rootMoves);
+        else ExcludeAllRootMoves(xboardSession.rootMoves);
         return;
     }
     const Move move = LegalMoveNamed(word);
@@ -540,18 +541,30 @@ void ChangeRootMoveSet(bool include) {
         std::fflush(stdout);
         return;
     }
-    if (include) IncludeRootMove(move);
-    else ExcludeRootMove(move);
+    if (include) IncludeRootMove(xboardSession.rootMoves, move);
+    else ExcludeRootMove(xboardSession.rootMoves, move);
 }
 
-// A game's searches, the test suite and the benchmark find one line; only
-// analysis shows several.
-template <typename Work>
-void WithOneLine(Work work) {
-    const int lines = multiPv;
-    multiPv = 1;
-    work();
-    multiPv = lines;
+// A game's searches (the engine's move and pondering) find one line, under
+// the time per move, the depth limit and the root moves the interface set.
+SearchLimits GameLimits() {
+    SearchLimits limits;
+    limits.moveTime = xboardSession.timePerMove;
+    limits.depth = xboardSession.depthLimit;
+    limits.moves = xboardSession.rootMoves;
+    return limits;
+}
+
+// Analysis searches every move, the books' among them, until input ends it,
+// and finds the lines of the MultiPV setting; a depth limit would only
+// restart it.
+SearchLimits AnalysisLimits() {
+    SearchLimits limits;
+    limits.infinite = true;
+    limits.analysis = true;
+    limits.lines = multiPv;
+    limits.moves = xboardSession.rootMoves;
+    return limits;
 }
 
 void ThinkingStep() {
@@ -559,26 +572,18 @@ void ThinkingStep() {
     if (xboardSession.positionRefused) return;
     if (control.analyzeMode) {
         // Every move excluded: nothing to analyse until one is included again.
-        if (RootMoveSetEmpty()) return;
+        if (RootMoveSetEmpty(xboardSession.rootMoves)) return;
         PrintLine("Start analyzing");
         std::printf("Eval = %d\n", static_cast<int>(Evaluate(pos.sideToMove, -MateScore, MateScore)));
         std::fflush(stdout);
-        AllocateTime();
-        // Analysis runs until input; a depth limit would only restart it.
-        const int depthLimit = searchDepthLimit;
-        searchDepthLimit = 0;
-        rootAnalysis = true;
-        ForSideToMove(SearchRootWhite, SearchRootBlack)();
-        rootAnalysis = false;
-        searchDepthLimit = depthLimit;
+        StartSearch(AnalysisLimits());
     } else if (engineSide == pos.sideToMove) {
-        WithOneLine([] {
-            ThinkAndMove();
-            // Think on the opponent's time, unless the opponent has already answered.
-            if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
-                while (Ponder()) {
-                }
-        });
+        const SearchLimits game = GameLimits();
+        ThinkAndMove(game);
+        // Think on the opponent's time, unless the opponent has already answered.
+        if (!fritzMode && control.ponderEnabled && InputAvailable() == 0)
+            while (Ponder(game)) {
+            }
     }
 }
 
@@ -589,16 +594,16 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "swap") == 0) {
         ListCaptures();
     } else if (std::strcmp(word, "bench") == 0) {
-        WithOneLine([] { RunBenchmark(BenchCentisecondsPerPosition); });
+        RunBenchmark(BenchCentisecondsPerPosition);
     } else if (std::strcmp(word, "new") == 0) {
         control.computerOpponent = false;
         PrintLine("tellics kibitz Hello! I am Tarnsel 2.79!");
         NewGame();
         xboardSession.positionRefused = false;
         xboardSession.expectedReply = 0;
-        ClearRootMoveSet();
-        control.timePerMove = 0;
-        searchDepthLimit = 0;
+        ClearRootMoveSet(xboardSession.rootMoves);
+        xboardSession.timePerMove = 0;
+        xboardSession.depthLimit = 0;
     } else if (std::strcmp(word, "?") == 0) {
     } else if (std::strcmp(word, "easy") == 0) {
         control.ponderEnabled = false;
@@ -614,12 +619,12 @@ bool CommandStep(char* word) {
         PrintAnalysisStatus();  // the analysis search had ended by itself
     } else if (std::strcmp(word, "undo") == 0) {
         UndoLastMove();
-        ClearRootMoveSet();
+        ClearRootMoveSet(xboardSession.rootMoves);
     } else if (std::strcmp(word, "remove") == 0) {
         RemoveMovePair();
-        ClearRootMoveSet();
+        ClearRootMoveSet(xboardSession.rootMoves);
     } else if (std::strcmp(word, "edit") == 0) {
-        ClearRootMoveSet();
+        ClearRootMoveSet(xboardSession.rootMoves);
         EditPosition();
         xboardSession.positionRefused = false;
         DisplayBoard();
@@ -669,7 +674,7 @@ bool CommandStep(char* word) {
         int32_t line = 0;
         ReadWord(fileName, sizeof fileName);
         if (ReadNumber(line)) {
-            ClearRootMoveSet();
+            ClearRootMoveSet(xboardSession.rootMoves);
             SetupFromFileLine(fileName, line);
             DisplayBoard();
         } else {
@@ -681,7 +686,7 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, "test") == 0) {
         char fileName[WordSize];
         ReadWord(fileName, sizeof fileName);
-        WithOneLine([&fileName] { RunTestSuite(fileName); });
+        RunTestSuite(fileName);
     } else if (std::strcmp(word, "printbook") == 0 || std::strcmp(word, "import") == 0 ||
                std::strcmp(word, "convert") == 0) {
         PrintLine("Not implemented");
@@ -703,7 +708,7 @@ bool CommandStep(char* word) {
         std::printf("Error (unknown command): %s\n", word);
         std::fflush(stdout);
     } else {
-        ClearRootMoveSet();
+        ClearRootMoveSet(xboardSession.rootMoves);
     }
     return true;
 }

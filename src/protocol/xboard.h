@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "search/root_moves.h"
+
 // The program's body: start-up, then the command loop until "quit".
 // Returns the process exit code.
 int RunEngine();
@@ -23,6 +25,12 @@ struct XboardSession {
     bool pendingUserMove = false;
     // The reply the engine expected when it last moved, for "hint".
     int32_t expectedReply = 0;
+    // What the game's searches are given until "new": "st" (centiseconds a
+    // move, 0: the clock and the level decide) and "sd" (0: no depth limit).
+    int32_t timePerMove = 0;
+    int depthLimit = 0;
+    // "exclude" and "include": the moves the analysis of this position looks at.
+    RootMoveSet rootMoves;
     // "ping" numbers read during the engine's own search, answered once its
     // move is out (a ping must not be answered before the moves sent ahead of it).
     static constexpr int MaxPendingPongs = 8;

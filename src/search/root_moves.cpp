@@ -7,8 +7,6 @@
 #include "position/legal_moves.h"
 #include "position/notation.h"
 
-RootMoveSet rootMoveSet;
-
 namespace {
 
 // Two move words name the same move when they share the squares and the
@@ -18,16 +16,16 @@ bool SameMove(Move a, Move b) {
            PromotionPieceOf(a) == PromotionPieceOf(b);
 }
 
-void StampPosition() {
-    rootMoveSet.active = true;
-    rootMoveSet.key = pos.hashKey;
-    rootMoveSet.lock = pos.hashLock;
-    rootMoveSet.side = pos.sideToMove;
+void StampPosition(RootMoveSet& set) {
+    set.active = true;
+    set.key = pos.hashKey;
+    set.lock = pos.hashLock;
+    set.side = pos.sideToMove;
 }
 
-int Find(Move move) {
-    for (int k = 0; k < rootMoveSet.count; ++k)
-        if (SameMove(rootMoveSet.moves[k], move)) return k;
+int Find(const RootMoveSet& set, Move move) {
+    for (int k = 0; k < set.count; ++k)
+        if (SameMove(set.moves[k], move)) return k;
     return -1;
 }
 
@@ -57,45 +55,45 @@ Move LegalMoveNamed(const char* word) {
     return 0;
 }
 
-void ClearRootMoveSet() {
-    rootMoveSet.active = false;
-    rootMoveSet.count = 0;
+void ClearRootMoveSet(RootMoveSet& set) {
+    set.active = false;
+    set.count = 0;
 }
 
-bool RootMoveSetActive() {
-    return rootMoveSet.active && rootMoveSet.key == pos.hashKey && rootMoveSet.lock == pos.hashLock &&
-           rootMoveSet.side == pos.sideToMove;
+bool RootMoveSetActive(const RootMoveSet& set) {
+    return set.active && set.key == pos.hashKey && set.lock == pos.hashLock &&
+           set.side == pos.sideToMove;
 }
 
-bool RootMoveSetEmpty() { return RootMoveSetActive() && rootMoveSet.count == 0; }
+bool RootMoveSetEmpty(const RootMoveSet& set) { return RootMoveSetActive(set) && set.count == 0; }
 
-void IncludeAllRootMoves() {
+void IncludeAllRootMoves(RootMoveSet& set) {
     MoveEntry legal[MaxMovesPerList];
     const MoveEntry* end = GenerateLegalMoves(legal);
-    rootMoveSet.count = 0;
-    for (const MoveEntry* e = legal; e < end; ++e) rootMoveSet.moves[rootMoveSet.count++] = e->move;
-    StampPosition();
+    set.count = 0;
+    for (const MoveEntry* e = legal; e < end; ++e) set.moves[set.count++] = e->move;
+    StampPosition(set);
 }
 
-void ExcludeAllRootMoves() {
-    rootMoveSet.count = 0;
-    StampPosition();
+void ExcludeAllRootMoves(RootMoveSet& set) {
+    set.count = 0;
+    StampPosition(set);
 }
 
-bool IncludeRootMove(Move move) {
+bool IncludeRootMove(RootMoveSet& set, Move move) {
     if (!IsLegalHere(move)) return false;
     // Without a set every move is in already.
-    if (!RootMoveSetActive()) return true;
-    if (Find(move) < 0) rootMoveSet.moves[rootMoveSet.count++] = move;
+    if (!RootMoveSetActive(set)) return true;
+    if (Find(set, move) < 0) set.moves[set.count++] = move;
     return true;
 }
 
-bool ExcludeRootMove(Move move) {
+bool ExcludeRootMove(RootMoveSet& set, Move move) {
     if (!IsLegalHere(move)) return false;
-    if (!RootMoveSetActive()) IncludeAllRootMoves();
-    const int k = Find(move);
-    if (k >= 0) rootMoveSet.moves[k] = rootMoveSet.moves[--rootMoveSet.count];
+    if (!RootMoveSetActive(set)) IncludeAllRootMoves(set);
+    const int k = Find(set, move);
+    if (k >= 0) set.moves[k] = set.moves[--set.count];
     return true;
 }
 
-bool RootMoveAllowed(Move move) { return !RootMoveSetActive() || Find(move) >= 0; }
+bool RootMoveAllowed(const RootMoveSet& set, Move move) { return !RootMoveSetActive(set) || Find(set, move) >= 0; }

@@ -21,6 +21,7 @@
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_moves.h"
+#include "search/search_limits.h"
 #include "search/search_driver.h"
 #include "search/search_side.h"
 #include "search/search_threads.h"
@@ -29,9 +30,8 @@
 #include "search/tree_search.h"
 
 int ExtraPlySearch = 3;
-int searchDepthLimit = 0;
 bool rootUsesBook = true;
-bool rootAnalysis = false;
+SearchLimits searchLimits;
 
 constexpr Score AspirationWidth = 31;
 
@@ -78,10 +78,10 @@ static void PrepareThread() {
 }
 
 // Work common to both twins before the moves are listed. The make routines
-// are chosen here, before any helper starts, and stay for the whole search.
+// were chosen before the search started (StartSearch) and stay for the whole
+// of it: no thread rewrites them under another.
 static void PrepareSearch() {
     assert(PositionIsConsistent());
-    SelectMakeRoutines();
     PrepareThread();
 
     // The opponent played the reply we expected: follow the old line from
@@ -167,7 +167,7 @@ MoveEntry* ListRootMoves(MoveEntry* list) {
     MoveEntry* end = T::Generate(list, pos.sideInCheck, pos.epSquare);
     T::Order(list, end, 0);
     for (MoveEntry* e = list; e < end;) {
-        if (!RootMoveAllowed(e->move) || !T::Make(pos.sideInCheck, e->move)) {
+        if (!RootMoveAllowed(searchLimits.moves, e->move) || !T::Make(pos.sideInCheck, e->move)) {
             *e = *(end - 1);
             --end;
             continue;
@@ -317,7 +317,9 @@ Move SearchLaterRootMoves(MoveEntry* list, int count, int i, Score& v) {
 // ---- Several lines --------------------------------------------------------------------
 
 // Lines the interface sees: those it asked for, as far as there are moves.
-int ShownLines() { return multiPv < thisThread.rootLineCount ? multiPv : thisThread.rootLineCount; }
+int ShownLines() {
+    return searchLimits.lines < thisThread.rootLineCount ? searchLimits.lines : thisThread.rootLineCount;
+}
 
 // The principal variation as it stands is line k's, with its score.
 void RecordLine(int k, Score score, LineBound bound) {
@@ -467,7 +469,7 @@ Move FinishIteration(Move first, int i, Score v) {
         return first;
     }
     if (IsQuietMove(first)) CreditHistory(T::History(), first, n * n);
-    if (searchDepthLimit > 0 && n >= searchDepthLimit) return first;
+    if (searchLimits.depth > 0 && n >= searchLimits.depth) return first;
     if (thisThread.weakDepth > 0 && n >= thisThread.weakDepth) return first;
     if (StopBetweenIterations()) return first;
     return 0;
@@ -538,16 +540,17 @@ Move SearchRoot() {
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = ListRootMoves<Side>(list);
     // Moves the interface chose are searched, not left to the book.
-    const bool chosenMoves = RootMoveSetActive();
-    if (rootUsesBook && !rootAnalysis && !chosenMoves)
+    const bool chosenMoves = RootMoveSetActive(searchLimits.moves);
+    if (rootUsesBook && !searchLimits.analysis && !chosenMoves)
         end = ChooseBookMove(list, end, Side == 0 ? ProbeBookWhite : ProbeBookBlack);
     const int count = static_cast<int>(end - list);
     thisThread.weakDepth = StrengthLimited() ? WeakSearchDepth() : 0;
     thisThread.weakCandidateCount = 0;
-    const int lines = thisThread.weakDepth > 0 && multiPv < WeakLineCount ? WeakLineCount : multiPv;
+    const int asked = searchLimits.lines;
+    const int lines = thisThread.weakDepth > 0 && asked < WeakLineCount ? WeakLineCount : asked;
     thisThread.rootLineCount = lines < count ? lines : (count > 0 ? count : 1);
     thisThread.reportedLine = nullptr;
-    thisThread.reportedLineNumber = multiPv > 1 ? 1 : 0;
+    thisThread.reportedLineNumber = asked > 1 ? 1 : 0;
     thisThread.lineSilent = false;
     thisThread.currentLine = 0;
     thisThread.movesOfEarlierLines = 0;

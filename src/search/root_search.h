@@ -23,8 +23,9 @@ void SearchRootHelper(int side, MoveEntry* list, int count);
 
 void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);
 
-// Lines asked for (MultiPV, 1..MaxRootLines): every UCI search, xboard's
-// analysis. The move played and the expected reply are line 1's.
+// The MultiPV setting (1..MaxRootLines): the lines that UCI's searches and
+// xboard's analysis ask for (SearchLimits::lines). The move played and the
+// expected reply are line 1's.
 extern int multiPv;
 // The moves of the line being reported: the principal variation, or one of
 // several lines at the end of an iteration.
@@ -37,13 +38,5 @@ int RootMovesSearched();
 int CurrentMoveNumber();
 bool IsExpectedBestMove(Move move);
 
-// When above 0, the iterations end after this nominal depth; time limits
-// and input still stop the search earlier ("sd", and a search to a fixed
-// depth such as the signature's).
-extern int searchDepthLimit;
 // The root lets the opening books choose (off: always search).
 extern bool rootUsesBook;
-// The running search is an analysis (xboard "analyze", UCI "go infinite" or
-// a "go" without limits): the root searches every move, the books' among
-// them, since a move picked from the book says nothing about the position.
-extern bool rootAnalysis;

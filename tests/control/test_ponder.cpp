@@ -366,7 +366,7 @@ protected:
     }
     bool RunPonder(std::string& printed) {
         testing::internal::CaptureStdout();
-        const bool hit = Ponder();
+        const bool hit = Ponder(SearchLimits{});
         printed = testing::internal::GetCapturedStdout();
         return hit;
     }

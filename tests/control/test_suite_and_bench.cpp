@@ -20,6 +20,7 @@
 #include "position/gamerecord.h"
 #include "position/position.h"
 #include "position/setup.h"
+#include "search/search_limits.h"
 #include "search/root_search.h"
 #include "search/transposition.h"
 #include "startup/config.h"
@@ -270,10 +271,10 @@ TEST_F(SuiteAndBench, BenchPrintsThreeLabelledSpeedsWithTheBooksOffAndLeavesANew
     EXPECT_EQ(after, BoardOf(InitialPositionFen));
 }
 
-// An analysis left running and a depth limit from "sd" would take the
-// benchmark's clock away: analysis switches the deadlines off (the first
-// position would be searched to the last iteration), a depth limit ends each
-// search at once. Both are back in force afterwards. In a child process with
+// An analysis left running and the depth limit of an earlier search would
+// take the benchmark's clock away: analysis switches the deadlines off (the
+// first position would be searched to the last iteration), a depth limit ends
+// each search at once. The analysis mode is back in force afterwards. In a child process with
 // an alarm, so that a search without end fails the test instead of hanging it.
 TEST_F(SuiteAndBench, BenchKeepsItsTimeInAnalysisAndUnderADepthLimit) {
     struct Row {
@@ -286,17 +287,16 @@ TEST_F(SuiteAndBench, BenchKeepsItsTimeInAnalysisAndUnderADepthLimit) {
             {
                 alarm(30);
                 control.analyzeMode = r.analyze;
-                searchDepthLimit = r.depthLimit;
+                searchLimits.depth = r.depthLimit;
                 const int32_t before = ClockCentiseconds();
                 RunBenchmark(20);
                 const int32_t spent = ClockCentiseconds() - before;
                 std::fflush(stdout);
-                const bool restored = control.analyzeMode == r.analyze && searchDepthLimit == r.depthLimit;
+                const bool restored = control.analyzeMode == r.analyze;
                 std::_Exit(spent < 3 * 20 ? 2 : restored ? 0 : 3);
             },
             testing::ExitedWithCode(0), "");
     }
-    searchDepthLimit = 0;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(FrontEndRecord, LowerLayersReportOnlyThroughIt) {
         {"nothing to ponder on", nullptr,
          [] {
              PrincipalVariation()[1] = 0;
-             Ponder();
+             Ponder(SearchLimits{});
          },
          "pondering;no ponder -;"},
     };

@@ -22,6 +22,7 @@
 #include "position/makemove.h"
 #include "position/notation.h"
 #include "position/position.h"
+#include "search/search_limits.h"
 #include "search/search_fixture.h"
 #include "support/book_files.h"
 #include "support/engine_process.h"
@@ -555,7 +556,7 @@ TEST_F(BookRootTest, StyleBookShortensTheRootList) {
         LoadBook((dir + "/style").c_str(), styleBook);
         testing::internal::GetCapturedStdout();
         bookMisses = c.missesBefore;
-        searchDepthLimit = 3;
+        searchLimits.depth = 3;
         const std::string played = Text(RootSearch());
         if (c.played[0] != 0) {
             EXPECT_EQ(played, c.played) << c.fen;

@@ -16,6 +16,7 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "position/setup.h"
+#include "search/search_limits.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root_search.h"
@@ -51,7 +52,7 @@ protected:
         thisThread.lastIterationScore = 0;
         thisThread.rootScore = 0;
         thisThread.rootDepth = 0;
-        searchDepthLimit = 0;
+        searchLimits = SearchLimits{};
         ExtraPlySearch = 3;
         thisThread.searchNodes = 0;
         thisThread.quiescenceNodes = 0;
@@ -60,9 +61,9 @@ protected:
         epdBestMoveCount = 0;
     }
 
-    void TearDown() override { searchDepthLimit = 0; }
+    void TearDown() override { searchLimits = SearchLimits{}; }
 
-    // From here on a search ends only by its own rules or at searchDepthLimit:
+    // From here on a search ends only by its own rules or at searchLimits.depth:
     // no deadline can pass and input is not looked at.
     static void NoDeadlineAndNoInput() {
         targetTime = softLimit = hardLimit = std::numeric_limits<int32_t>::max();

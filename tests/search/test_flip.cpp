@@ -8,6 +8,7 @@
 // The positions keep pieces on both sides and the kings in the centre or
 // castled on their own side, away from the evaluation's deliberately
 // asymmetric terms.
+#include "search/search_limits.h"
 #include "search/search_fixture.h"
 
 #include <string>
@@ -36,7 +37,7 @@ protected:
         SearchTest::SetUp();
         Setup(fen.c_str());
         NoDeadlineAndNoInput();
-        searchDepthLimit = depth;
+        searchLimits.depth = depth;
         RootResult r;
         r.move = RootSearch();
         r.score = thisThread.rootScore;

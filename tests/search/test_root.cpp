@@ -17,7 +17,7 @@ protected:
         SearchTest::SetUp();
         // The searches below end by their own rules.
         NoDeadlineAndNoInput();
-        searchDepthLimit = 30;
+        searchLimits.depth = 30;
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(RootSearchTest, AnalyseModeSearchesOnPastAMate) {
     ASSERT_TRUE(quiet.ready());
     Setup("6k1/5ppp/8/8/8/8/8/R5K1 w - -");
     control.analyzeMode = true;
-    searchDepthLimit = 4;
+    searchLimits.depth = 4;
     EXPECT_EQ(ToSquareOf(RootSearch()), A8);
     EXPECT_EQ(thisThread.rootDepth, 4);
     EXPECT_EQ(thisThread.rootScore, 32766);
@@ -142,7 +142,7 @@ TEST_F(RootSearchTest, RepeatingMoveIsMarkedAndScoredZero) {
         ASSERT_EQ(TryUserMove(word), 1) << word;
     ASSERT_EQ(pos.sideToMove, 1);
     control.postThinking = true;
-    searchDepthLimit = 1;
+    searchLimits.depth = 1;
     testing::internal::CaptureStdout();
     RootSearch();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -167,7 +167,7 @@ TEST_F(RootSearchTest, PredictedReplyShiftsTheLine) {
     PrincipalVariation()[3] = MakeMoveWord(H7, H6, Empty, 0);
     PrincipalVariation()[4] = 0;
     control.postThinking = true;
-    searchDepthLimit = 1;
+    searchLimits.depth = 1;
     testing::internal::CaptureStdout();
     RootSearch();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -188,10 +188,10 @@ TEST_F(RootSearchTest, ExpectedBestMoveStopsFixedTimeSearch) {
         EXPECT_EQ(thisThread.rootDepth, 3) << fen;
         // Without an expected move the search runs to the limit.
         epdBestMoveCount = 0;
-        searchDepthLimit = 5;
+        searchLimits.depth = 5;
         RootSearch();
         EXPECT_EQ(thisThread.rootDepth, 5) << fen;
-        searchDepthLimit = 30;
+        searchLimits.depth = 30;
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(RootSearchTest, PositionUnchangedAfterSearch) {
     const HashKey key = pos.hashKey;
     const HashLock lock = pos.hashLock;
     const int32_t balance = pos.materialBalance;
-    searchDepthLimit = 5;
+    searchLimits.depth = 5;
     EXPECT_NE(RootSearch(), 0);
     for (Square s = 0; s < 120; ++s) EXPECT_EQ(pos.board[s].piece, before[s]) << s;
     EXPECT_EQ(pos.hashKey, key);

@@ -6,6 +6,7 @@
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
+#include "search/search_limits.h"
 #include "search/search_fixture.h"
 #include "support/moves_helpers.h"
 
@@ -57,7 +58,7 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
         ASSERT_TRUE(SetupForTests(c.fen));
         const int side = c.fen == white ? 0 : 1;
         ASSERT_GT((side == 0 ? 1 : -1) * ProbeTablebase(0, side, 0), MateBandTop) << "the tables should call this a win";
-        searchDepthLimit = 2;
+        searchLimits.depth = 2;
         const Move best = side == 0 ? SearchRootWhite() : SearchRootBlack();
         EXPECT_EQ(thisThread.searchProbeLimit, c.limit) << c.fen;
         // With the tables the search sees the win at once and stops on it.
@@ -122,7 +123,7 @@ TEST_F(TablebaseSearch, DoublePushPastAnEnemyPawnIsJudgedWithItsCapture) {
     NoDeadlineAndNoInput();
     for (int depth : {1, 2, 4}) {
         Setup("8/1p6/8/P7/8/8/2k5/K7 b - -");
-        searchDepthLimit = depth;
+        searchLimits.depth = depth;
         const Move best = RootSearch();
         EXPECT_NE(Text(best), "b7b5") << "depth " << depth;
         EXPECT_EQ(thisThread.rootScore, 0) << "depth " << depth;
@@ -167,7 +168,7 @@ TEST_F(TablebaseSearch, DoublePushPastAnEnemyPawnIsJudgedWithItsCapture) {
                             any = true;
                         }
                         if (!any || expected == NoTablebaseResult) continue;
-                        searchDepthLimit = 1;
+                        searchLimits.depth = 1;
                         const Move best = RootSearch();
                         side == 0 ? MakeWhite(pos.sideInCheck, best) : MakeBlack(pos.sideInCheck, best);
                         played = ProbeTablebase(1, 1 - side, IsDoublePush(best) ? FromSquareOf(best) + forward : 0);
@@ -215,7 +216,7 @@ TEST_F(TablebaseSearch, EnPassantCapturesOutOfTheTablesKeepTheOtherMovesInThem) 
     ASSERT_GT(ProbeTablebase(0, 0, 0), MateBandTop);
     ASSERT_NE(FindMove("b2b4"), 0);
     NoDeadlineAndNoInput();
-    searchDepthLimit = 2;
+    searchLimits.depth = 2;
     RootSearch();
     EXPECT_EQ(thisThread.searchProbeLimit, 2);
     EXPECT_GT(thisThread.rootScore, MateBandTop);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "position/legal_moves.h"
+#include "search/search_limits.h"
 #include "search/search_fixture.h"
 #include "search/search_threads.h"
 
@@ -75,7 +76,7 @@ TEST_F(Threads, SearchesStartAndStopManyTimesWithLegalMoves) {
     };
     for (int round = 0; round < 12; ++round) {
         ASSERT_TRUE(SetupForTestsAnySide(Positions[round % 3]));
-        searchDepthLimit = 2 + round % 4;
+        searchLimits.depth = 2 + round % 4;
         const Move m = ForSideToMove(SearchRootWhite, SearchRootBlack)();
         EXPECT_TRUE(IsLegalRootMove(m)) << "round " << round;
         // Every helper searched and its nodes are in the sum.
@@ -88,7 +89,7 @@ TEST_F(Threads, CountChangesBetweenSearches) {
     for (int count : {3, 1, 4, 2, 1}) {
         SetSearchThreads(count);
         EXPECT_EQ(SearchThreadCount(), count);
-        searchDepthLimit = 4;
+        searchLimits.depth = 4;
         const Move m = SearchRootWhite();
         EXPECT_TRUE(IsLegalRootMove(m)) << count << " threads";
         const uint64_t own = thisThread.searchNodes + thisThread.quiescenceNodes;
