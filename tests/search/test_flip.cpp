@@ -8,8 +8,8 @@
 // The positions keep pieces on both sides and the kings in the centre or
 // castled on their own side, away from the evaluation's deliberately
 // asymmetric terms.
-#include "search/search_limits.h"
 #include "search/search_fixture.h"
+#include "search/search_limits.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
-#include "search/search_limits.h"
 #include "search/search_fixture.h"
+#include "search/search_limits.h"
 #include "support/moves_helpers.h"
 
 namespace {

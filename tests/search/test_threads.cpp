@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "position/legal_moves.h"
-#include "search/search_limits.h"
 #include "search/search_fixture.h"
+#include "search/search_limits.h"
 #include "search/search_threads.h"
 
 namespace {
