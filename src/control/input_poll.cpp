@@ -52,5 +52,5 @@ bool CheckInput() {
 }
 
 bool HardStopReached() {
-    return frontEnd.searchLimitReached() || SearchLimitsReached() || TimeLimitReached(true);
+    return SearchLimitsReached() || TimeLimitReached(true);
 }

@@ -66,9 +66,9 @@ bool Ponder(const SearchLimits& game) {
 
     // A hit: the ponder search was the search for this move.
     MoveToText(control.ponderMoveText, answer);
-    frontEnd.ponderMoveChosen(answer);
+    frontEnd.ponderMoveChosen(answer, CurrentSearchReport().line[1]);
     TryUserMove(control.ponderMoveText);
     control.pendingInput[0] = 0;
-    frontEnd.ponderSummary();
+    frontEnd.ponderSummary(CurrentSearchReport());
     return true;
 }

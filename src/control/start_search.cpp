@@ -10,8 +10,16 @@
 #include "search/root_search.h"
 #include "search/search_threads.h"
 
+namespace {
+
+// The running search has reported the mate its limits ask for.
+bool mateFound = false;
+
+}  // namespace
+
 Move StartSearch(const SearchLimits& limits) {
     searchLimits = limits;
+    mateFound = false;
     if (limits.clockGiven) {
         control.timeLeft = limits.clock;
         control.levelIncrement = limits.increment;
@@ -42,5 +50,23 @@ Move StartSearch(const SearchLimits& limits) {
 }
 
 bool SearchLimitsReached() {
-    return searchLimits.nodes > 0 && SearchNodesAllThreads() >= searchLimits.nodes;
+    return mateFound || (searchLimits.nodes > 0 && SearchNodesAllThreads() >= searchLimits.nodes);
+}
+
+SearchReport CurrentSearchReport() {
+    SearchReport report = RootReport();
+    report.centiseconds = ElapsedCentiseconds();
+    return report;
+}
+
+void ReportLine(const SearchReport& line) {
+    SearchReport report = line;
+    report.centiseconds = ElapsedCentiseconds();
+    frontEnd.bestLine(report);
+    // A mate asked for ends the search on line 1's exact score: a bound only
+    // says the mate may be there.
+    const int32_t score = report.score;
+    if (searchLimits.mate > 0 && report.lineNumber <= 1 && report.bound == ReportBound::Exact &&
+        score > MateBandTop && (MateScore - score + 1) / 2 <= searchLimits.mate)
+        mateFound = true;
 }

@@ -5,6 +5,7 @@
 // helper thread starts) and the side to move's root searches.
 #pragma once
 
+#include "frontend/front_end.h"
 #include "position/position.h"
 #include "search/search_limits.h"
 
@@ -16,3 +17,7 @@ Move StartSearch(const SearchLimits& limits);
 // True when a limit of the running search other than time is reached: the
 // threads' nodes, or a mate asked for found.
 bool SearchLimitsReached();
+
+// The running (or last) search as the interface sees it now: the search's
+// report with the time since the search started.
+SearchReport CurrentSearchReport();

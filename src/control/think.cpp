@@ -8,7 +8,8 @@
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 
-void AnnounceMove(Move move) { frontEnd.moveChosen(move); }
+// The expected reply is the principal variation's second move.
+void AnnounceMove(Move move) { frontEnd.moveChosen(move, CurrentSearchReport().line[1]); }
 
 void ThinkAndMove(const SearchLimits& game) {
     if (gameResult != GameInProgress) return;
@@ -27,7 +28,7 @@ void ThinkAndMove(const SearchLimits& game) {
 
     ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, move);
     AnnounceMove(move);
-    frontEnd.searchSummary();
+    frontEnd.searchSummary(CurrentSearchReport());
 
     CommitGameMove(move);
 }

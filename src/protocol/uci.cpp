@@ -22,14 +22,9 @@
 #include "position/position.h"
 #include "position/setup.h"
 #include "protocol/engine_options.h"
-#include "search/ordering.h"
-#include "search/quiesce.h"
 #include "search/root_moves.h"
 #include "search/root_search.h"
-#include "search/search_threads.h"
-#include "search/strength.h"
 #include "search/transposition.h"
-#include "search/tree_search.h"
 #include "startup/config.h"
 
 namespace {
@@ -55,8 +50,6 @@ struct GoRequest {
     bool ponder = false;     // "ponder" and no "ponderhit" yet
     bool stopped = false;    // "stop", "quit", another command or the end of input came
     bool quit = false;
-    int mateMoves = 0;       // "mate N": stop at a mate in N moves or fewer
-    bool mateFound = false;
 };
 GoRequest request;
 
@@ -352,16 +345,17 @@ void PrintScore(int32_t score) {
     }
 }
 
-void PrintPrincipalVariation() {
+void PrintPrincipalVariation(const Move* line) {
     std::printf(" pv");
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(ReportedLine()[k]) != 0; ++k) {
-        UciMoveText(text, ReportedLine()[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(line[k]) != 0; ++k) {
+        UciMoveText(text, line[k]);
         std::printf(" %s", text);
     }
 }
 
-void PrintBestMove(Move move) {
+// The move, and the principal variation's reply to it as the move to ponder on.
+void PrintBestMove(Move move, const Move* line) {
     if (move == 0) {
         PrintLine("bestmove 0000");
         return;
@@ -369,8 +363,8 @@ void PrintBestMove(Move move) {
     char text[MoveTextSize];
     UciMoveText(text, move);
     std::printf("bestmove %s", text);
-    if (PrincipalVariation()[0] == move && FromSquareOf(PrincipalVariation()[1]) != 0) {
-        UciMoveText(text, PrincipalVariation()[1]);
+    if (line[0] == move && FromSquareOf(line[1]) != 0) {
+        UciMoveText(text, line[1]);
         std::printf(" ponder %s", text);
     }
     std::printf("\n");
@@ -466,8 +460,7 @@ void Go(char* cursor) {
     }
     limits.depth = depth == 0 ? 0 : static_cast<int>(depth > MaxIterations ? MaxIterations : depth);
     limits.nodes = nodes;
-    request.mateMoves = static_cast<int>(mate > 1000 ? 1000 : mate);
-    limits.mate = request.mateMoves;
+    limits.mate = static_cast<int>(mate > 1000 ? 1000 : mate);
     // No clock and no time: the search runs until "stop" or its own limits,
     // and a mate found does not end it by itself.
     limits.infinite = !timed || request.infinite;
@@ -479,8 +472,7 @@ void Go(char* cursor) {
 
     const Move best = StartSearch(limits);
     HoldAnswer();
-    PrintBestMove(best);
-    request.mateMoves = 0;
+    PrintBestMove(best, CurrentSearchReport().line);
 }
 
 // ---- The conversation -------------------------------------------------------------------
@@ -516,32 +508,28 @@ bool CarryOut(char* text) {
 // ---- What the search asks of the front end ------------------------------------------------
 
 // A new best line at the root or a finished iteration: one "info" line.
-void UciBestLine(int32_t score, int depth) {
-    const int32_t centiseconds = ElapsedCentiseconds();
+void UciBestLine(const SearchReport& report) {
+    const int32_t centiseconds = report.centiseconds;
     const uint64_t milliseconds = centiseconds > 0 ? static_cast<uint64_t>(centiseconds) * Centiseconds : 0;
-    const uint64_t nodes = SearchNodesAllThreads();
+    const uint64_t nodes = report.nodes;
     const uint64_t speed = milliseconds > 0 ? nodes * 1000 / milliseconds : 0;
+    const int depth = report.depth;
     std::printf("info");
-    if (thisThread.reportedLineNumber > 0) std::printf(" multipv %d", thisThread.reportedLineNumber);
-    if (thisThread.rootDepth == 0) {
+    if (report.lineNumber > 0) std::printf(" multipv %d", report.lineNumber);
+    if (!report.searched) {
         // A move chosen without a search (the only move, or the book's): no score.
         std::printf(" depth 1 time %" PRIu64 " nodes %" PRIu64, milliseconds, nodes);
     } else {
-        std::printf(" depth %d seldepth %d", depth, thisThread.selectiveDepth > depth ? thisThread.selectiveDepth : depth);
-        PrintScore(score);
-        if (thisThread.rootLineBound == LowerBoundLine) std::printf(" lowerbound");
-        if (thisThread.rootLineBound == UpperBoundLine) std::printf(" upperbound");
+        std::printf(" depth %d seldepth %d", depth, report.selectiveDepth > depth ? report.selectiveDepth : depth);
+        PrintScore(report.score);
+        if (report.bound == ReportBound::Lower) std::printf(" lowerbound");
+        if (report.bound == ReportBound::Upper) std::printf(" upperbound");
         std::printf(" time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " hashfull %d tbhits %" PRIu64, milliseconds,
-                    nodes, speed, HashFullPermille(), thisThread.tablebaseHits);
+                    nodes, speed, HashFullPermille(), report.tablebaseHits);
     }
-    PrintPrincipalVariation();
+    PrintPrincipalVariation(report.line);
     std::printf("\n");
     std::fflush(stdout);
-    // "go mate N" ends on line 1's exact mate: a bound only says the mate
-    // may be there.
-    if (request.mateMoves > 0 && thisThread.reportedLineNumber <= 1 && thisThread.rootLineBound == ExactLine && score > MateBandTop &&
-        (MateScore - score + 1) / 2 <= request.mateMoves)
-        request.mateFound = true;
 }
 
 // Which root move the search is on, once it has run a second.
@@ -562,14 +550,12 @@ bool UciInputStops() {
     return false;
 }
 
-// "go mate N": the mate asked for was found.
-bool UciSearchStops() { return request.mateFound; }
-
 // What the engine's other layers tell the interface in xboard and that UCI
 // has no words for, or that its own lines already say.
 void Silent() {}
+void SilentSummary(const SearchReport&) {}
 void SilentEval(int32_t) {}
-void SilentMove(int32_t) {}
+void SilentMove(int32_t, int32_t) {}
 void SilentGameEnd(GameEnd) {}
 void SilentPonderRefusal(const char*) {}
 void SilentTimeLimits(int32_t, int32_t, int32_t) {}
@@ -584,19 +570,18 @@ void InstallUciFrontEnd() {
     frontEnd.thinkingStarts = SilentEval;
     frontEnd.bestLine = UciBestLine;
     frontEnd.moveChosen = SilentMove;
-    frontEnd.searchSummary = Silent;
+    frontEnd.searchSummary = SilentSummary;
     frontEnd.gameEnded = SilentGameEnd;
     frontEnd.refused = UciRefused;
     frontEnd.ponderInputStops = NoPonderSearch;
     frontEnd.analysisInputStops = UciInputStops;
     frontEnd.searchInputStops = UciInputStops;
-    frontEnd.searchLimitReached = UciSearchStops;
     frontEnd.timeLimits = SilentTimeLimits;
     frontEnd.message = UciMessage;
     frontEnd.ponderStarts = Silent;
     frontEnd.ponderRefused = SilentPonderRefusal;
     frontEnd.ponderMoveChosen = SilentMove;
-    frontEnd.ponderSummary = Silent;
+    frontEnd.ponderSummary = SilentSummary;
     frontEnd.rootMoveStarts = UciRootMoveStarts;
 }
 

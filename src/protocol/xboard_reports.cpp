@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/start_search.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"
 #include "platform/input.h"
@@ -13,11 +14,7 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "protocol/xboard.h"
-#include "search/ordering.h"
-#include "search/quiesce.h"
-#include "search/root_search.h"
-#include "search/search_threads.h"
-#include "search/tree_search.h"
+#include "search/search_thread.h"
 
 namespace {
 
@@ -70,51 +67,49 @@ void XboardThinkingStarts(int32_t eval) {
 }
 
 // depth, score, centiseconds, nodes, then the principal variation.
-void XboardBestLine(int32_t score, int depth) {
+void XboardBestLine(const SearchReport& report) {
     if (!control.postThinking) return;
     // Among several lines only exact scores are shown: the line has no mark
     // for a bound.
-    if (thisThread.reportedLineNumber > 0 && thisThread.rootLineBound != ExactLine) return;
-    const int32_t elapsed = ElapsedCentiseconds();
-    const unsigned long long nodes = static_cast<unsigned long long>(SearchNodesAllThreads());
-    std::printf("%2d %3d %6d %9llu ", depth, static_cast<int>(ShownScore(score)), static_cast<int>(elapsed), nodes);
+    if (report.lineNumber > 0 && report.bound != ReportBound::Exact) return;
+    const unsigned long long nodes = static_cast<unsigned long long>(report.nodes);
+    std::printf("%2d %3d %6d %9llu ", report.depth, static_cast<int>(ShownScore(report.score)),
+                static_cast<int>(report.centiseconds), nodes);
     char text[MoveTextSize];
-    for (int k = 0; k < PvRowLength && FromSquareOf(ReportedLine()[k]) != 0; ++k) {
-        MoveToText(text, ReportedLine()[k]);
+    for (int k = 0; k < PvRowLength && FromSquareOf(report.line[k]) != 0; ++k) {
+        MoveToText(text, report.line[k]);
         std::printf("%s ", text);
     }
     std::printf("\n");
     std::fflush(stdout);
 }
 
-void XboardMoveChosen(int32_t move) {
+void XboardMoveChosen(int32_t move, int32_t expectedReply) {
     char text[MoveTextSize];
     MoveToText(text, move);
     std::printf("\n");
     std::printf("move %s\n", text);
     std::fflush(stdout);
-    xboardSession.expectedReply = PrincipalVariation()[1];
+    xboardSession.expectedReply = expectedReply;
     AnswerPendingPings();
 }
 
 // The summary goes to the ICS as a kibitz against a computer, else a whisper.
-void PrintSummaryLine() {
-    const double nodes = static_cast<double>(SearchNodesAllThreads());
+void PrintSummaryLine(const SearchReport& report) {
+    const double nodes = static_cast<double>(report.nodes);
     int speed = 0;
-    if (ElapsedCentiseconds() != 0)
-        speed = static_cast<int>(nodes / ElapsedCentiseconds() * 0.1);
+    if (report.centiseconds != 0) speed = static_cast<int>(nodes / report.centiseconds * 0.1);
 
     char reply[MoveTextSize];
-    MoveToText(reply, PrincipalVariation()[1]);
+    MoveToText(reply, report.line[1]);
     std::printf("tellics %s eval = %g, depth = %d, %d Knps, pv = %s\n",
-                control.computerOpponent ? "kibitz" : "whisper", thisThread.rootScore * 0.01, thisThread.rootDepth, speed,
-                reply);
+                control.computerOpponent ? "kibitz" : "whisper", report.score * 0.01, report.depth, speed, reply);
     std::fflush(stdout);
 }
 
-void XboardSearchSummary() {
-    PrintSummaryLine();
-    std::printf("Time elapsed: %d\n", static_cast<int>(ElapsedCentiseconds()));
+void XboardSearchSummary(const SearchReport& report) {
+    PrintSummaryLine(report);
+    std::printf("Time elapsed: %d\n", static_cast<int>(report.centiseconds));
     std::fflush(stdout);
 }
 
@@ -202,8 +197,6 @@ bool XboardPonderInputStops() {
 // reads the words once it has moved.
 bool XboardSearchInputStops() { return !OnlyPingsWaiting(); }
 
-bool XboardNoLimit() { return false; }
-
 void XboardRootMoveStarts(int32_t, int) {}
 
 void XboardTimeLimits(int32_t target, int32_t soft, int32_t hard) {
@@ -227,12 +220,12 @@ void XboardPonderRefused(const char* expected) {
 
 // After a hit the move follows the pondering lines directly, with no empty
 // line before it.
-void XboardPonderMoveChosen(int32_t move) {
+void XboardPonderMoveChosen(int32_t move, int32_t expectedReply) {
     char text[MoveTextSize];
     MoveToText(text, move);
     std::printf("move %s\n", text);
     std::fflush(stdout);
-    xboardSession.expectedReply = PrincipalVariation()[1];
+    xboardSession.expectedReply = expectedReply;
     AnswerPendingPings();
 }
 
@@ -261,13 +254,14 @@ void AnswerPendingPings() {
 }
 
 void PrintAnalysisStatus() {
-    const unsigned long long nodes = static_cast<unsigned long long>(SearchNodesAllThreads());
+    const SearchReport report = CurrentSearchReport();
+    const unsigned long long nodes = static_cast<unsigned long long>(report.nodes);
     char text[MoveTextSize];
-    MoveToText(text, PlyMoves()[0]);
-    const int searched = RootMovesSearched();
-    const int left = thisThread.rootMoveCount > searched ? thisThread.rootMoveCount - searched : 0;
-    std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(ElapsedCentiseconds()), nodes, thisThread.rootDepth, left,
-                thisThread.rootMoveCount, text);
+    MoveToText(text, report.rootMove);
+    const int searched = report.rootMovesSearched;
+    const int left = report.rootMoveCount > searched ? report.rootMoveCount - searched : 0;
+    std::printf("stat01: %d %llu %d %d %d %s\n", static_cast<int>(report.centiseconds), nodes, report.depth, left,
+                report.rootMoveCount, text);
     std::fflush(stdout);
 }
 
@@ -275,6 +269,6 @@ FrontEnd frontEnd = {
     XboardThinkingStarts, XboardBestLine,      XboardMoveChosen,       XboardSearchSummary,
     XboardGameEnded,      XboardRefused,       XboardPonderInputStops, XboardPonderStarts,
     XboardPonderRefused,  XboardPonderMoveChosen, PrintSummaryLine,
-    XboardAnalysisInputStops, XboardSearchInputStops, XboardNoLimit, XboardTimeLimits,
+    XboardAnalysisInputStops, XboardSearchInputStops, XboardTimeLimits,
     PrintLine,            XboardRootMoveStarts,
 };

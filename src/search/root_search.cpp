@@ -46,12 +46,40 @@ const Move* ReportedLine() {
 int RootMovesSearched() { return thisThread.movesOfEarlierLines + thisThread.rootMoveNumber; }
 int CurrentMoveNumber() { return thisThread.currentLine + thisThread.rootMoveNumber; }
 
-void PrintThinkingLine(Score score, int depth, LineBound bound) {
+static ReportBound ReportedBound(LineBound bound) {
+    return bound == LowerBoundLine ? ReportBound::Lower : bound == UpperBoundLine ? ReportBound::Upper : ReportBound::Exact;
+}
+
+SearchReport RootReport() {
+    SearchReport report;
+    report.depth = thisThread.rootDepth;
+    report.selectiveDepth = thisThread.selectiveDepth;
+    report.score = thisThread.rootScore;
+    report.bound = ReportedBound(thisThread.rootLineBound);
+    report.nodes = SearchNodesAllThreads();
+    report.tablebaseHits = TablebaseHitsAllThreads();
+    report.lineNumber = thisThread.reportedLineNumber;
+    report.line = PrincipalVariation();
+    report.rootMove = PlyMoves()[0];
+    report.rootMovesSearched = RootMovesSearched();
+    report.rootMoveCount = thisThread.rootMoveCount;
+    return report;
+}
+
+// A line of the main thread; `searched` is false for a move chosen without a search.
+static void ReportRootLine(Score score, int depth, LineBound bound, bool searched) {
     thisThread.rootLineBound = bound;
     // Helper threads report nothing.
     if (thisThread.lineSilent || thisThread.threadIndex != 0) return;
-    frontEnd.bestLine(score, depth);
+    SearchReport report = RootReport();
+    report.depth = depth;
+    report.score = score;
+    report.searched = searched;
+    report.line = ReportedLine();
+    ReportLine(report);
 }
+
+void PrintThinkingLine(Score score, int depth, LineBound bound) { ReportRootLine(score, depth, bound, true); }
 
 bool IsExpectedBestMove(Move move) {
     for (int k = 0; k < epdBestMoveCount && k < MaxEpdBestMoves; ++k)
@@ -197,7 +225,7 @@ MoveEntry* ChooseBookMove(MoveEntry* list, MoveEntry* end, MoveEntry* (*probe)(M
 Move PlayOnlyMove(Move move) {
     PrincipalVariation()[0] = move;
     PrincipalVariation()[1] = 0;
-    PrintThinkingLine(1, 99);
+    ReportRootLine(1, 99, ExactLine, false);
     thisThread.rootScore = 0;
     thisThread.rootDepth = 0;
     return move;

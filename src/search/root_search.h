@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "frontend/front_end.h"
 #include "position/position.h"
 #include "search/search_thread.h"
 
@@ -21,7 +22,14 @@ Move SearchRootBlack();
 void SearchRootHelper(int side, MoveEntry* list, int count);
 
 
+// Reports a line of the main thread's search: the reported line (below)
+// with this score, nominal depth and bound; silent lines and helpers report
+// nothing.
 void PrintThinkingLine(Score score, int depth, LineBound bound = ExactLine);
+// The main thread's search as the interface sees it, but for the time: the
+// iteration's depth and score, the line shown last (its bound), the counts
+// over all threads, the principal variation and the root's progress.
+SearchReport RootReport();
 
 // The MultiPV setting (1..MaxRootLines): the lines that UCI's searches and
 // xboard's analysis ask for (SearchLimits::lines). The move played and the

@@ -3,6 +3,8 @@
 // has to report goes out through the front end.
 #pragma once
 
+#include "frontend/front_end.h"
+
 // Nonzero when unread input is waiting (0 after "nointer"); perft looks.
 int InputAvailable();
 // Polled by the searches: true when the running search must stop (input
@@ -21,3 +23,7 @@ bool FixedTimeSearch();
 bool MateEndsSearch();
 // Analysis: a search for the interface to watch, not a move of a game.
 bool AnalysisSearch();
+// A new best line at the root or a finished iteration, for the interface:
+// the engine control adds the time and tells the front end (and ends a
+// search that has found the mate it was asked for).
+void ReportLine(const SearchReport& report);

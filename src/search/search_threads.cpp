@@ -42,8 +42,15 @@ struct HelperPool {
 
 HelperPool pool;
 int threadCount = 1;
-// Each helper's node count (searchNodes + quiescenceNodes), by thread index.
+// Each helper's node count (searchNodes + quiescenceNodes) and table hits, by thread index.
 std::atomic<uint64_t> publishedNodes[MaxSearchThreads];
+std::atomic<uint64_t> publishedTablebaseHits[MaxSearchThreads];
+
+void PublishCounts() {
+    publishedNodes[thisThread.threadIndex].store(thisThread.searchNodes + thisThread.quiescenceNodes,
+                                                 std::memory_order_relaxed);
+    publishedTablebaseHits[thisThread.threadIndex].store(thisThread.tablebaseHits, std::memory_order_relaxed);
+}
 
 // seen: the searches handed out before the helper was made, which are not its own.
 void HelperMain(int index, uint64_t seen) {
@@ -65,7 +72,7 @@ void HelperMain(int index, uint64_t seen) {
         lock.unlock();
 
         SearchRootHelper(side, list, count);
-        publishedNodes[index].store(thisThread.searchNodes + thisThread.quiescenceNodes, std::memory_order_relaxed);
+        PublishCounts();
 
         lock.lock();
         if (--pool.searching == 0) pool.idle.notify_all();
@@ -108,7 +115,10 @@ int SearchThreadCount() { return threadCount; }
 
 void StartHelpers(int side, const MoveEntry* list, int count) {
     if (threadCount < 2) return;
-    for (int k = 1; k < threadCount; ++k) publishedNodes[k].store(0, std::memory_order_relaxed);
+    for (int k = 1; k < threadCount; ++k) {
+        publishedNodes[k].store(0, std::memory_order_relaxed);
+        publishedTablebaseHits[k].store(0, std::memory_order_relaxed);
+    }
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
         SharedRoot& r = pool.root;
@@ -137,8 +147,7 @@ void StopHelpers() {
 }
 
 bool HelperMustStop() {
-    publishedNodes[thisThread.threadIndex].store(thisThread.searchNodes + thisThread.quiescenceNodes,
-                                                 std::memory_order_relaxed);
+    PublishCounts();
     return helpersStop.load(std::memory_order_relaxed);
 }
 
@@ -146,4 +155,10 @@ uint64_t SearchNodesAllThreads() {
     uint64_t nodes = thisThread.searchNodes + thisThread.quiescenceNodes;
     for (int k = 1; k < threadCount; ++k) nodes += publishedNodes[k].load(std::memory_order_relaxed);
     return nodes;
+}
+
+uint64_t TablebaseHitsAllThreads() {
+    uint64_t hits = thisThread.tablebaseHits;
+    for (int k = 1; k < threadCount; ++k) hits += publishedTablebaseHits[k].load(std::memory_order_relaxed);
+    return hits;
 }

@@ -36,3 +36,5 @@ bool HelperMustStop();
 // thread's count and what each helper has published (at most a poll
 // interval behind while it runs, exact once it has stopped).
 uint64_t SearchNodesAllThreads();
+// The same for the positions the endgame tables answered.
+uint64_t TablebaseHitsAllThreads();

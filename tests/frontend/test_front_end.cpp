@@ -21,11 +21,11 @@ namespace {
 std::string events;
 
 void RecordThinkingStarts(int32_t eval) { events += "starts " + std::to_string(eval) + ";"; }
-void RecordBestLine(int32_t score, int depth) {
-    events += "line " + std::to_string(score) + " " + std::to_string(depth) + ";";
+void RecordBestLine(const SearchReport& report) {
+    events += "line " + std::to_string(report.score) + " " + std::to_string(report.depth) + ";";
 }
-void RecordMoveChosen(int32_t move) { events += "move " + std::to_string(move) + ";"; }
-void RecordSearchSummary() { events += "summary;"; }
+void RecordMoveChosen(int32_t move, int32_t) { events += "move " + std::to_string(move) + ";"; }
+void RecordSearchSummary(const SearchReport&) { events += "summary;"; }
 void RecordGameEnded(GameEnd how) { events += "end " + std::to_string(static_cast<int>(how)) + ";"; }
 void RecordRefused(Refusal why, const char* detail) {
     events += "refused " + std::to_string(static_cast<int>(why)) + " " + detail + ";";
@@ -42,7 +42,6 @@ bool RecordSearchInputStops() {
     events += "input;";
     return true;
 }
-bool RecordNoLimit() { return false; }
 void RecordMessage(const char* line) { events += std::string("message ") + line + ";"; }
 void RecordTimeLimits(int32_t target, int32_t soft, int32_t hard) {
     events += "limits " + std::to_string(target) + " " + std::to_string(soft) + " " + std::to_string(hard) + ";";
@@ -52,8 +51,8 @@ void RecordPonderStarts() { events += "pondering;"; }
 void RecordPonderRefused(const char* expected) {
     events += std::string("no ponder ") + (expected == nullptr ? "-" : expected) + ";";
 }
-void RecordPonderMoveChosen(int32_t move) { events += "ponder move " + std::to_string(move) + ";"; }
-void RecordPonderSummary() { events += "ponder summary;"; }
+void RecordPonderMoveChosen(int32_t move, int32_t) { events += "ponder move " + std::to_string(move) + ";"; }
+void RecordPonderSummary(const SearchReport&) { events += "ponder summary;"; }
 void RecordRootMoveStarts(int32_t move, int number) {
     events += "root move " + std::to_string(move) + " " + std::to_string(number) + ";";
 }
@@ -65,7 +64,7 @@ protected:
         frontEnd = {RecordThinkingStarts,   RecordBestLine,      RecordMoveChosen,         RecordSearchSummary,
                     RecordGameEnded,        RecordRefused,       RecordPonderInputStops,   RecordPonderStarts,
                     RecordPonderRefused,    RecordPonderMoveChosen, RecordPonderSummary,   RecordAnalysisInputStops,
-                    RecordSearchInputStops, RecordNoLimit,       RecordTimeLimits,         RecordMessage,
+                    RecordSearchInputStops, RecordTimeLimits,    RecordMessage,
                     RecordRootMoveStarts};
         control = ControlState();
         InitForTests();

@@ -567,6 +567,23 @@ TEST(Uci, OwnBookAndItsCandidateLines) {
     EXPECT_EQ(uci.Quit(), 0);
 }
 
+// A move chosen without a search (here the only legal one) has a line
+// without a score, also after a search of another position has left its
+// depth and score behind.
+TEST(Uci, AnOnlyMoveHasNoScoreAfterASearch) {
+    UciEngine uci;
+    uci.Send("setoption name OwnBook value false");
+    uci.Send("position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    EXPECT_EQ(Field(InfoLines(uci.Search("go depth 4")).back(), "depth"), 4);
+    uci.Send("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
+    const std::vector<std::string> lines = uci.Search("go depth 4");
+    EXPECT_EQ(BestMoveOf(lines), "h1g2");
+    ASSERT_FALSE(InfoLines(lines).empty());
+    EXPECT_TRUE(FullMatch(InfoLines(lines).back(), "info depth 1 time [0-9]+ nodes 0 pv h1g2"))
+        << InfoLines(lines).back();
+    EXPECT_EQ(uci.Quit(), 0);
+}
+
 // An analysis ("go infinite", or "go" with no limit) of a book position
 // searches it, the book's moves among the others: lines with scores and
 // growing depth, not one book move without a score.
