@@ -32,6 +32,7 @@
 int ExtraPlySearch = 3;
 bool rootUsesBook = true;
 SearchLimits searchLimits;
+bool staggerHelpers = true;
 
 constexpr Score AspirationWidth = 31;
 
@@ -100,6 +101,7 @@ static void PrepareThread() {
     thisThread.searchNodes = 0;
     thisThread.tablebaseHits = 0;
     thisThread.selectiveDepth = 0;
+    thisThread.completedDepth = 0;
     // The first plies of the search see the moves really played before the root.
     PlyMoves()[-1] = pos.lastMove;
     PlyMoves()[-2] = pos.previousMove;
@@ -487,6 +489,8 @@ Move FinishIteration(Move first, int i, Score v) {
     using T = SearchSide<Side>;
     const int n = i + 1;
     thisThread.lastIterationScore = v;
+    thisThread.completedDepth = n;
+    if (!IsMainThread()) RecordHelperIteration(n, SideView<Side>(v), first);
     if (thisThread.weakDepth > 0) KeepWeakCandidates();
     if (ShownLines() > 1) ReportLines(n);
     else PrintThinkingLine(SideView<Side>(v), n);
@@ -614,7 +618,7 @@ void SearchRootHelper(int side, MoveEntry* list, int count) {
     thisThread.rootMoveNumber = 0;
     // Every other helper starts one iteration deeper, so that the threads do
     // not all finish the same iterations at the same moments.
-    const int first = thisThread.threadIndex % 2;
+    const int first = staggerHelpers ? thisThread.threadIndex % 2 : 0;
     if (side == 0)
         Deepen<0>(list, count, first);
     else

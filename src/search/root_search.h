@@ -20,6 +20,9 @@ Move SearchRootBlack();
 // move, the root list): the same iterative deepening, with no output, until
 // the main thread stops it.
 void SearchRootHelper(int side, MoveEntry* list, int count);
+// Whether every other helper starts one iteration deeper than the main
+// thread (true) or every helper starts at depth 1 as it does.
+extern bool staggerHelpers;
 
 
 // Reports a line of the main thread's search: the reported line (below)

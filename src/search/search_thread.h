@@ -53,6 +53,7 @@ struct SearchThread {
     // The iteration in progress.
     Score rootScore = 0;           // side to move's view
     int rootDepth = 0;             // nominal depth of the iteration in progress
+    int completedDepth = 0;        // depth of the last complete iteration
     Score lastIterationScore = 0;  // White's view; centre of the next window
     int stableIterations = 0;
     // The root move being searched is number rootMoveNumber (from 1) of the

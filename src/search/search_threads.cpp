@@ -45,6 +45,9 @@ int threadCount = 1;
 // Each helper's node count (searchNodes + quiescenceNodes) and table hits, by thread index.
 std::atomic<uint64_t> publishedNodes[MaxSearchThreads];
 std::atomic<uint64_t> publishedTablebaseHits[MaxSearchThreads];
+// Each helper's last complete iteration, by thread index: written by that
+// helper only, read by the main thread once StopHelpers has waited for it.
+HelperIteration helperIterations[MaxSearchThreads];
 
 void PublishCounts() {
     publishedNodes[thisThread.threadIndex].store(thisThread.searchNodes + thisThread.quiescenceNodes,
@@ -118,6 +121,7 @@ void StartHelpers(int side, const MoveEntry* list, int count) {
     for (int k = 1; k < threadCount; ++k) {
         publishedNodes[k].store(0, std::memory_order_relaxed);
         publishedTablebaseHits[k].store(0, std::memory_order_relaxed);
+        helperIterations[k] = HelperIteration();
     }
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -149,6 +153,20 @@ void StopHelpers() {
 bool HelperMustStop() {
     PublishCounts();
     return helpersStop.load(std::memory_order_relaxed);
+}
+
+void RecordHelperIteration(int depth, Score score, Move move) {
+    helperIterations[thisThread.threadIndex] = HelperIteration{depth, score, move};
+}
+
+HelperIteration DeeperBetterHelperIteration(int depth, Score score) {
+    HelperIteration best;
+    for (int k = 1; k < threadCount; ++k) {
+        const HelperIteration& h = helperIterations[k];
+        if (h.depth <= depth || h.score <= score) continue;
+        if (h.depth > best.depth || (h.depth == best.depth && h.score > best.score)) best = h;
+    }
+    return best;
 }
 
 uint64_t SearchNodesAllThreads() {

@@ -32,6 +32,20 @@ extern std::atomic<bool> helpersStop;
 // A helper's poll: publishes its node count and answers whether to stop.
 bool HelperMustStop();
 
+// A helper's last complete iteration: its depth (0: none), its score from
+// the side to move's point of view and its best move.
+struct HelperIteration {
+    int depth = 0;
+    Score score = 0;
+    Move move = 0;
+};
+// A helper records each iteration it completes.
+void RecordHelperIteration(int depth, Score score, Move move);
+// After StopHelpers: of the helpers' last iterations deeper than `depth`
+// and better than `score` (the main thread's), the deepest (the best score
+// among those as deep); depth 0 when there is none.
+HelperIteration DeeperBetterHelperIteration(int depth, Score score);
+
 // Nodes of the running (or last) search over all its threads: the main
 // thread's count and what each helper has published (at most a poll
 // interval behind while it runs, exact once it has stopped).

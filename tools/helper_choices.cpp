@@ -1,0 +1,155 @@
+// Measures two choices of the search with several threads, on positions read
+// from a file (one FEN a line; "#" lines and blank lines skipped). Run it in a
+// scratch directory: start-up reads or writes "Tarnsel.ini" there.
+//
+//   helper_choices candidates [--threads N] [--centiseconds CS] FILE
+//     Searches each position for a fixed time and prints, from the same
+//     search, the move the main thread plays and the move of the helper that
+//     completed a deeper iteration with a better score, if one did:
+//       FEN | main MOVE DEPTH SCORE | helper MOVE DEPTH SCORE   (or "helper -")
+//   helper_choices depth [--threads N] [--depth D] [--rounds R] FILE
+//     Time and nodes (all threads) to complete depth D on every position,
+//     with the helpers staggered (every other one an iteration deeper) and
+//     with all of them at the main thread's depth, the two taking turns
+//     position by position (the order swapped each round), with the totals of
+//     each round: the rounds' spread is the noise of the machine.
+//
+// tools/helper_choices.py drives both and weighs the candidates against a
+// referee engine.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "control/control_state.h"
+#include "control/timeman.h"
+#include "knowledge/book.h"
+#include "knowledge/config.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "position/setup.h"
+#include "search/root_search.h"
+#include "search/search_threads.h"
+
+namespace {
+
+std::vector<std::string> ReadPositions(const char* fileName) {
+    std::vector<std::string> positions;
+    std::ifstream in(fileName);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (CheckSetupString(line.c_str()) != nullptr) {
+            std::printf("skipped: %s\n", line.c_str());
+            continue;
+        }
+        positions.push_back(line);
+    }
+    return positions;
+}
+
+// One search of `fen` from cleared tables, books off: fixed time, or to a
+// depth with a budget that never runs out.
+Move Search(const std::string& fen, int centiseconds, int depth) {
+    control.postThinking = false;
+    control.fixedTime = true;
+    control.timeLeft = depth > 0 ? std::numeric_limits<int32_t>::max() : centiseconds;
+    searchDepthLimit = depth;
+    SetupFromString(fen.c_str());
+    ResetSearchTables();
+    AllocateTime();
+    bookMisses = BookMissLimit;
+    return ForSideToMove(SearchRootWhite, SearchRootBlack)();
+}
+
+std::string Text(Move move) {
+    char buffer[16] = "-";
+    if (move != 0) MoveToText(buffer, move);
+    return buffer;
+}
+
+int Candidates(const std::vector<std::string>& positions, int centiseconds) {
+    for (const std::string& fen : positions) {
+        const Move played = Search(fen, centiseconds, 0);
+        const int depth = thisThread.completedDepth;
+        const Score score = thisThread.rootScore;
+        const HelperIteration h = DeeperBetterHelperIteration(depth, score);
+        std::printf("%s | main %s %d %d | helper", fen.c_str(), Text(played).c_str(), depth, static_cast<int>(score));
+        if (h.depth > 0)
+            std::printf(" %s %d %d\n", Text(h.move).c_str(), h.depth, static_cast<int>(h.score));
+        else
+            std::printf(" -\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+int TimeToDepth(const std::vector<std::string>& positions, int depth, int rounds) {
+    const char* const names[2] = {"staggered", "same-depth"};
+    double totalSeconds[2] = {0, 0};
+    unsigned long long totalNodes[2] = {0, 0};
+    for (int r = 0; r < rounds; ++r) {
+        double seconds[2] = {0, 0};
+        unsigned long long nodes[2] = {0, 0};
+        for (size_t k = 0; k < positions.size(); ++k) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const int v = (turn + r + static_cast<int>(k)) % 2;
+                staggerHelpers = v == 0;
+                const auto start = std::chrono::steady_clock::now();
+                Search(positions[k], 0, depth);
+                seconds[v] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                nodes[v] += SearchNodesAllThreads();
+            }
+        }
+        for (int v = 0; v < 2; ++v) {
+            std::printf("round %d %-10s %8.2f s %12llu nodes\n", r + 1, names[v], seconds[v], nodes[v]);
+            totalSeconds[v] += seconds[v];
+            totalNodes[v] += nodes[v];
+        }
+        std::printf("round %d same-depth/staggered time %.3f\n", r + 1, seconds[1] / seconds[0]);
+        std::fflush(stdout);
+    }
+    for (int v = 0; v < 2; ++v)
+        std::printf("total %-10s %8.2f s %12llu nodes\n", names[v], totalSeconds[v], totalNodes[v]);
+    std::printf("total same-depth/staggered time %.3f nodes %.3f\n", totalSeconds[1] / totalSeconds[0],
+                static_cast<double>(totalNodes[1]) / static_cast<double>(totalNodes[0]));
+    staggerHelpers = true;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::printf("usage: helper_choices candidates|depth [--threads N] [--centiseconds CS] "
+                    "[--depth D] [--rounds R] FILE\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    int threads = 4, centiseconds = 200, depth = 10, rounds = 3;
+    const char* file = nullptr;
+    for (int k = 2; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (k + 1 < argc && a == "--threads") threads = std::atoi(argv[++k]);
+        else if (k + 1 < argc && a == "--centiseconds") centiseconds = std::atoi(argv[++k]);
+        else if (k + 1 < argc && a == "--depth") depth = std::atoi(argv[++k]);
+        else if (k + 1 < argc && a == "--rounds") rounds = std::atoi(argv[++k]);
+        else file = argv[k];
+    }
+    if (file == nullptr || (mode != "candidates" && mode != "depth")) {
+        std::printf("helper_choices: give a mode (candidates or depth) and a file of positions\n");
+        return 2;
+    }
+    const std::vector<std::string> positions = ReadPositions(file);
+    if (positions.empty()) {
+        std::printf("helper_choices: no position in %s\n", file);
+        return 1;
+    }
+    ReadConfig();
+    SetSearchThreads(threads);
+    return mode == "candidates" ? Candidates(positions, centiseconds) : TimeToDepth(positions, depth, rounds);
+}

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Measures the two choices of Tarnsel's search with several threads.
+
+  tools/helper_choices.py candidates [--build DIR] [--cpus 0-2] [--threads 4] [--seconds 2]
+                                     [--positions 300] [--referee-depth 22]
+      Which move to play: the main thread's, or that of a helper that completed
+      a deeper iteration with a better score? Both come from the same search
+      (build/helper_choices candidates), so the machine's load cannot favour one.
+      Where they differ, Stockfish at the referee depth decides which agrees
+      with its choice.
+  tools/helper_choices.py depth [--build DIR] [--cpus 0-2] [--threads 4] [--depth 10] [--rounds 3]
+      How the helpers help: time and nodes to a fixed depth with every other
+      helper an iteration deeper and with all at the main thread's depth, in
+      turns, on the search benchmark's positions.
+
+The positions of "candidates": the search benchmark's, and middle games made
+from pgn-extract's eco.pgn: the end of every k-th opening line, played on by
+Stockfish at depth 8 for a number of plies.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+ECO = "/usr/share/pgn-extract/eco.pgn"
+
+
+def signature_positions():
+    text = open(os.path.join(HERE, "signature_positions.h")).read()
+    block = text[text.index("SignaturePositions[] = {"):]
+    block = block[:block.index("};")]
+    return re.findall(r'"([^"]+)"', block)
+
+
+def pinned(command, cpus):
+    if cpus is None or shutil.which("taskset") is None:
+        return command
+    return ["taskset", "-c", cpus] + command
+
+
+class Uci:
+    """A UCI engine over pipes (Stockfish as the referee and position maker)."""
+
+    def __init__(self, command):
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        self.send("uci")
+        self.wait_for("uciok")
+        self.send("setoption name Threads value 1")
+        self.send("setoption name Hash value 64")
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def wait_for(self, prefix):
+        for line in self.proc.stdout:
+            if line.startswith(prefix):
+                return line.strip()
+        raise RuntimeError("the engine ended before " + prefix)
+
+    def ready(self):
+        self.send("isready")
+        self.wait_for("readyok")
+
+    def fen_after(self, moves):
+        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
+        self.send("d")
+        return self.wait_for("Fen:")[len("Fen: "):]
+
+    def best_move(self, position, depth):
+        self.send("ucinewgame")
+        self.ready()
+        self.send(position)
+        self.send("go depth %d" % depth)
+        return self.wait_for("bestmove").split()[1]
+
+    def close(self):
+        self.send("quit")
+        self.proc.wait(timeout=30)
+
+
+def middle_games(stockfish, count, plies, build):
+    """FENs after every k-th eco.pgn line of at least 8 plies, played on by Stockfish."""
+    lines = subprocess.run([os.path.join(build, "book_builder"), "lines", ECO], capture_output=True,
+                           text=True, check=True).stdout.splitlines()
+    lines = [l.split() for l in lines if len(l.split()) >= 8]
+    step = max(1, len(lines) // count)
+    fens = []
+    for moves in lines[::step][:count]:
+        moves = list(moves)
+        for _ in range(plies):
+            best = stockfish.best_move("position startpos moves " + " ".join(moves), 8)
+            if best in ("(none)", "0000"):
+                break
+            moves.append(best)
+        fens.append(stockfish.fen_after(moves))
+        print("position %d of %d" % (len(fens), count), file=sys.stderr, end="\r")
+    print(file=sys.stderr)
+    return fens
+
+
+def run_tool(build, cpus, args, fens):
+    tool = os.path.join(os.path.abspath(build), "helper_choices")
+    with tempfile.TemporaryDirectory() as scratch:
+        with open(os.path.join(scratch, "positions.fen"), "w") as f:
+            f.write("\n".join(fens) + "\n")
+        proc = subprocess.Popen(pinned([tool] + args + ["positions.fen"], cpus), cwd=scratch,
+                                stdout=subprocess.PIPE, text=True)
+        out = []
+        for line in proc.stdout:
+            out.append(line)
+            print(line, end="", file=sys.stderr)
+        proc.wait()
+        if proc.returncode != 0:
+            sys.exit("helper_choices failed")
+    return out
+
+
+def candidates(opts):
+    stockfish = Uci(pinned([opts.stockfish], opts.cpus))
+    fens = signature_positions() + middle_games(stockfish, opts.positions, opts.plies, opts.build)
+    out = run_tool(opts.build, opts.cpus, ["candidates", "--threads", str(opts.threads), "--centiseconds",
+                                           str(opts.seconds * 100)], fens)
+    row = re.compile(r"(.*) \| main (\S+) (\d+) (-?\d+) \| helper (?:(\S+) (\d+) (-?\d+)|-)")
+    searched = deeper = differ = main_agrees = helper_agrees = neither = 0
+    for line in out:
+        m = row.match(line.strip())
+        if not m:
+            continue
+        searched += 1
+        fen, main_move, helper_move = m.group(1), m.group(2), m.group(5)
+        if helper_move is None:
+            continue
+        deeper += 1
+        if helper_move == main_move:
+            continue
+        differ += 1
+        best = stockfish.best_move("position fen " + fen, opts.referee_depth)
+        if best == main_move:
+            main_agrees += 1
+        elif best == helper_move:
+            helper_agrees += 1
+        else:
+            neither += 1
+        print("%s: main %s (depth %s), helper %s (depth %s), Stockfish %s" %
+              (fen, main_move, m.group(3), helper_move, m.group(6), best))
+    stockfish.close()
+    print("%d positions at %d s with %d threads; a deeper, better helper iteration in %d; its move differed in %d"
+          % (searched, opts.seconds, opts.threads, deeper, differ))
+    print("Stockfish depth %d chose the main thread's move %d times, the helper's %d times, another %d times"
+          % (opts.referee_depth, main_agrees, helper_agrees, neither))
+
+
+def depth(opts):
+    out = run_tool(opts.build, opts.cpus, ["depth", "--threads", str(opts.threads), "--depth", str(opts.depth),
+                                           "--rounds", str(opts.rounds)], signature_positions())
+    for line in out:
+        if line.startswith("round") or line.startswith("total"):
+            print(line, end="")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("mode", choices=["candidates", "depth"])
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--cpus", default=None, help="processors for the searches (taskset list)")
+    parser.add_argument("--threads", type=int, default=4)
+    parser.add_argument("--seconds", type=int, default=2)
+    parser.add_argument("--positions", type=int, default=300)
+    parser.add_argument("--plies", type=int, default=12, help="plies Stockfish plays on after each opening")
+    parser.add_argument("--referee-depth", type=int, default=22)
+    parser.add_argument("--stockfish", default="/usr/games/stockfish")
+    parser.add_argument("--depth", type=int, default=10)
+    parser.add_argument("--rounds", type=int, default=3)
+    opts = parser.parse_args()
+    candidates(opts) if opts.mode == "candidates" else depth(opts)
+
+
+if __name__ == "__main__":
+    main()
