@@ -28,7 +28,7 @@
 #include "control/control_state.h"
 #include "control/timeman.h"
 #include "knowledge/book.h"
-#include "knowledge/config.h"
+#include "startup/config.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "position/setup.h"
