@@ -1,4 +1,8 @@
-# The profile-guided Release build (GCC's -fprofile-generate / -fprofile-use).
+# A profile-guided Release build (GCC's -fprofile-generate / -fprofile-use),
+# with -DTARNSEL_PGO=ON. It is not the default: measured beside the plain
+# build it saved about 6% of the instructions of the search and 4% of those
+# of perft, but only 3 to 4.5% of the time of either (README, "Benchmarks
+# and tools"), less than the rebuild of every object after each change costs.
 #
 # The build first compiles the engine's code with counters into
 # <build>/pgo-instrumented (a build of its own, with the same flags), runs the
@@ -12,14 +16,14 @@
 # the plain build (-fprofile-partial-training), not shrunk as cold.
 #
 # Only a native GCC Release build is profile-guided: the sanitized builds, the
-# Windows cross-build and other compilers stay plain, as does a build
-# configured with -DTARNSEL_PGO=OFF. A change to a source file retrains and
-# rebuilds the whole engine (every object is compiled from the one profile).
+# Windows cross-build and other compilers stay plain, whatever the option
+# says. A change to a source file retrains and rebuilds the whole engine
+# (every object is compiled from the one profile).
 #
 # tarnsel_pgo_flags() sets the compile options before the targets are made;
 # tarnsel_pgo_targets() ties the targets to the training after they are.
 
-option(TARNSEL_PGO "Profile-guided Release build (trained on searches and perft)" ON)
+option(TARNSEL_PGO "Profile-guided Release build (trained on searches and perft)" OFF)
 # Set by the outer build for its instrumented build only: where the counts go.
 set(TARNSEL_PGO_GENERATE "" CACHE PATH "Profile-collecting build: the folder of the counts (set by the build itself)")
 set(TARNSEL_PGO_LAYER_ROOT "" CACHE PATH "Profile-collecting build: the header links of the build it trains (set by the build itself)")
@@ -48,7 +52,7 @@ macro(tarnsel_pgo_flags)
     add_compile_options(-fprofile-generate=${TARNSEL_PGO_GENERATE} -fprofile-prefix-path=${CMAKE_BINARY_DIR})
     add_link_options(-fprofile-generate=${TARNSEL_PGO_GENERATE})
   elseif(TARNSEL_PGO_ACTIVE)
-    message(STATUS "Profile-guided build: on (-DTARNSEL_PGO=OFF for the plain build)")
+    message(STATUS "Profile-guided build: on")
     # Tests and the tools that the training does not run have no counts:
     # they are compiled as usual, without a warning for each.
     add_compile_options(-fprofile-use=${TARNSEL_PGO_DIR}/counts -fprofile-prefix-path=${CMAKE_BINARY_DIR}
