@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "control/control_state.h"
-#include "control/timeman.h"
+#include "control/start_search.h"
 #include "knowledge/book.h"
 #include "startup/config.h"
 #include "position/notation.h"
 #include "position/position.h"
 #include "position/setup.h"
 #include "search/root_search.h"
+#include "search/search_limits.h"
 #include "search/search_threads.h"
 
 namespace {
@@ -56,14 +57,14 @@ std::vector<std::string> ReadPositions(const char* fileName) {
 // depth with a budget that never runs out.
 Move Search(const std::string& fen, int centiseconds, int depth) {
     control.postThinking = false;
-    control.fixedTime = true;
-    control.timeLeft = depth > 0 ? std::numeric_limits<int32_t>::max() : centiseconds;
-    searchDepthLimit = depth;
     SetupFromString(fen.c_str());
     ResetSearchTables();
-    AllocateTime();
+    SearchLimits limits;
+    limits.fixedTime = true;
+    limits.clock = depth > 0 ? std::numeric_limits<int32_t>::max() : centiseconds;
+    limits.depth = depth;
     bookMisses = BookMissLimit;
-    return ForSideToMove(SearchRootWhite, SearchRootBlack)();
+    return StartSearch(limits);
 }
 
 std::string Text(Move move) {
