@@ -1,88 +1,37 @@
 #!/usr/bin/env python3
 """Measures the two choices of Tarnsel's search with several threads.
 
-  tools/helper_choices.py candidates [--build DIR] [--cpus 0-2] [--threads 4] [--seconds 2]
+  tools/helper_choices.py candidates [--build DIR] [--threads 4] [--seconds 2]
                                      [--positions 300] [--referee-depth 22]
       Which move to play: the main thread's, or that of a helper that completed
       a deeper iteration with a better score? Both come from the same search
       (build/helper_choices candidates), so the machine's load cannot favour one.
       Where they differ, Stockfish at the referee depth decides which agrees
       with its choice.
-  tools/helper_choices.py depth [--build DIR] [--cpus 0-2] [--threads 4] [--depth 10] [--rounds 3]
+  tools/helper_choices.py depth [--build DIR] [--threads 4] [--depth 10] [--rounds 3]
       How the helpers help: time and nodes to a fixed depth with every other
       helper an iteration deeper and with all at the main thread's depth, in
       turns, on the search benchmark's positions.
 
 The positions of "candidates": the search benchmark's, and middle games made
 from pgn-extract's eco.pgn: the end of every k-th opening line, played on by
-Stockfish at depth 8 for a number of plies.
+Stockfish at depth 8 for a number of plies. Bind the whole run to a set of
+processors with taskset (taskset -c 0-2 tools/helper_choices.py ...).
 """
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "book_data"))
+from search_bench import signature_positions  # noqa: E402  the same positions as search_bench.py
+from stockfish_uci import Stockfish  # noqa: E402
 ECO = "/usr/share/pgn-extract/eco.pgn"
-
-
-def signature_positions():
-    text = open(os.path.join(HERE, "signature_positions.h")).read()
-    block = text[text.index("SignaturePositions[] = {"):]
-    block = block[:block.index("};")]
-    return re.findall(r'"([^"]+)"', block)
-
-
-def pinned(command, cpus):
-    if cpus is None or shutil.which("taskset") is None:
-        return command
-    return ["taskset", "-c", cpus] + command
-
-
-class Uci:
-    """A UCI engine over pipes (Stockfish as the referee and position maker)."""
-
-    def __init__(self, command):
-        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.send("uci")
-        self.wait_for("uciok")
-        self.send("setoption name Threads value 1")
-        self.send("setoption name Hash value 64")
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def wait_for(self, prefix):
-        for line in self.proc.stdout:
-            if line.startswith(prefix):
-                return line.strip()
-        raise RuntimeError("the engine ended before " + prefix)
-
-    def ready(self):
-        self.send("isready")
-        self.wait_for("readyok")
-
-    def fen_after(self, moves):
-        self.send("position startpos moves " + " ".join(moves) if moves else "position startpos")
-        self.send("d")
-        return self.wait_for("Fen:")[len("Fen: "):]
-
-    def best_move(self, position, depth):
-        self.send("ucinewgame")
-        self.ready()
-        self.send(position)
-        self.send("go depth %d" % depth)
-        return self.wait_for("bestmove").split()[1]
-
-    def close(self):
-        self.send("quit")
-        self.proc.wait(timeout=30)
 
 
 def middle_games(stockfish, count, plies, build):
@@ -95,22 +44,22 @@ def middle_games(stockfish, count, plies, build):
     for moves in lines[::step][:count]:
         moves = list(moves)
         for _ in range(plies):
-            best = stockfish.best_move("position startpos moves " + " ".join(moves), 8)
+            best = stockfish.search(stockfish.fen(moves), 8)[2]
             if best in ("(none)", "0000"):
                 break
             moves.append(best)
-        fens.append(stockfish.fen_after(moves))
+        fens.append(stockfish.fen(moves))
         print("position %d of %d" % (len(fens), count), file=sys.stderr, end="\r")
     print(file=sys.stderr)
     return fens
 
 
-def run_tool(build, cpus, args, fens):
+def run_tool(build, args, fens):
     tool = os.path.join(os.path.abspath(build), "helper_choices")
     with tempfile.TemporaryDirectory() as scratch:
         with open(os.path.join(scratch, "positions.fen"), "w") as f:
             f.write("\n".join(fens) + "\n")
-        proc = subprocess.Popen(pinned([tool] + args + ["positions.fen"], cpus), cwd=scratch,
+        proc = subprocess.Popen([tool] + args + ["positions.fen"], cwd=scratch,
                                 stdout=subprocess.PIPE, text=True)
         out = []
         for line in proc.stdout:
@@ -123,9 +72,9 @@ def run_tool(build, cpus, args, fens):
 
 
 def candidates(opts):
-    stockfish = Uci(pinned([opts.stockfish], opts.cpus))
+    stockfish = Stockfish(opts.stockfish, 64)
     fens = signature_positions() + middle_games(stockfish, opts.positions, opts.plies, opts.build)
-    out = run_tool(opts.build, opts.cpus, ["candidates", "--threads", str(opts.threads), "--centiseconds",
+    out = run_tool(opts.build, ["candidates", "--threads", str(opts.threads), "--centiseconds",
                                            str(opts.seconds * 100)], fens)
     row = re.compile(r"(.*) \| main (\S+) (\d+) (-?\d+) \| helper (?:(\S+) (\d+) (-?\d+)|-)")
     searched = deeper = differ = main_agrees = helper_agrees = neither = 0
@@ -141,7 +90,7 @@ def candidates(opts):
         if helper_move == main_move:
             continue
         differ += 1
-        best = stockfish.best_move("position fen " + fen, opts.referee_depth)
+        best = stockfish.search(fen, opts.referee_depth)[2]
         if best == main_move:
             main_agrees += 1
         elif best == helper_move:
@@ -158,7 +107,7 @@ def candidates(opts):
 
 
 def depth(opts):
-    out = run_tool(opts.build, opts.cpus, ["depth", "--threads", str(opts.threads), "--depth", str(opts.depth),
+    out = run_tool(opts.build, ["depth", "--threads", str(opts.threads), "--depth", str(opts.depth),
                                            "--rounds", str(opts.rounds)], signature_positions())
     for line in out:
         if line.startswith("round") or line.startswith("total"):
@@ -169,7 +118,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("mode", choices=["candidates", "depth"])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--cpus", default=None, help="processors for the searches (taskset list)")
     parser.add_argument("--threads", type=int, default=4)
     parser.add_argument("--seconds", type=int, default=2)
     parser.add_argument("--positions", type=int, default=300)
