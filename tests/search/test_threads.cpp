@@ -45,7 +45,8 @@ TEST_F(Threads, EntriesStoredAtOnceAreNeverTakenTorn) {
     for (int t = 0; t < ThreadCount; ++t) {
         pool.emplace_back([&, t] {
             uint32_t state = 12345u + 7919u * static_cast<uint32_t>(t);
-            auto next = [&] { return state = state * 1103515245u + 12345u; };
+            // The high half of the generator: its low bits repeat within a few dozen draws.
+            auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
             for (int r = 0; r < Rounds; ++r) {
                 pos.hashKey = next() % 16;
                 pos.hashLock = (next() % 64) * 64 + static_cast<uint32_t>(t) + 1;
