@@ -51,10 +51,10 @@ public:
 
     void Send(const std::string& line) { engine.Send(line); }
 
-    std::vector<std::string> WaitFor(const std::string& prefix, bool* found = nullptr) {
+    std::vector<std::string> WaitFor(const std::string& prefix, bool* found = nullptr, int wait = Timeout) {
         bool seen = false;
         std::vector<std::string> lines =
-            engine.WaitForLine([&](const std::string& l) { return StartsWith(l, prefix); }, Timeout, &seen);
+            engine.WaitForLine([&](const std::string& l) { return StartsWith(l, prefix); }, wait, &seen);
         Check(lines);
         EXPECT_TRUE(seen) << "no line starting with '" << prefix << "'";
         if (found != nullptr) *found = seen;
@@ -68,9 +68,9 @@ public:
     }
 
     // Runs a search to its end and returns everything up to the bestmove line.
-    std::vector<std::string> Search(const std::string& go) {
+    std::vector<std::string> Search(const std::string& go, int wait = Timeout) {
         Send(go);
-        return WaitFor("bestmove ");
+        return WaitFor("bestmove ", nullptr, wait);
     }
 
     void Check(const std::vector<std::string>& lines) {
@@ -858,6 +858,9 @@ TEST(UciStockfish, LinesAgreeWithTheRefereeWhereItsGapsAreClear) {
     const std::string stockfish = "/usr/games/stockfish";
     struct stat info;
     if (stat(stockfish.c_str(), &info) != 0) GTEST_SKIP() << "stockfish is not installed";
+    // Four lines to depth 9 (and Stockfish's to depth 20) take a few seconds
+    // alone but over twenty on a busy machine: the wait only catches a hang.
+    constexpr int DeepSearchWait = 180000 * SanitizedSlack;
     const std::vector<std::string> positions = {
         "rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",  // the knight takes the queen
         "4k3/8/8/2n3b1/3P1P2/8/8/4K3 w - - 0 1",                          // two pieces to take
@@ -882,7 +885,7 @@ TEST(UciStockfish, LinesAgreeWithTheRefereeWhereItsGapsAreClear) {
         referee.Send("position fen " + fen);
         referee.Send("go depth 20");
         const std::vector<std::string> theirs = referee.WaitForLine(
-            [](const std::string& l) { return StartsWith(l, "bestmove"); }, 60000, &found);
+            [](const std::string& l) { return StartsWith(l, "bestmove"); }, DeepSearchWait, &found);
         ASSERT_TRUE(found);
         std::vector<std::string> refereeInfos;
         for (const std::string& l : theirs)
@@ -890,7 +893,7 @@ TEST(UciStockfish, LinesAgreeWithTheRefereeWhereItsGapsAreClear) {
                 refereeInfos.push_back("info multipv " + std::to_string(Field(l, "multipv")) + " " + l.substr(5));
         const std::vector<ReportedLine> reference = LastIterationLines(refereeInfos);
         uci.Send("position fen " + fen);
-        const std::vector<ReportedLine> ours = LastIterationLines(InfoLines(uci.Search("go depth 9")));
+        const std::vector<ReportedLine> ours = LastIterationLines(InfoLines(uci.Search("go depth 9", DeepSearchWait)));
         ASSERT_EQ(ours.size(), reference.size());
         for (size_t k = 1; k < reference.size(); ++k) {
             if (reference[k - 1].score - reference[k].score < 50) continue;
