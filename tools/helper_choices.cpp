@@ -6,7 +6,9 @@
 //     Searches each position for a fixed time and prints, from the same
 //     search, the move the main thread plays and the move of the helper that
 //     completed a deeper iteration with a better score, if one did:
-//       FEN | main MOVE DEPTH SCORE | helper MOVE DEPTH SCORE   (or "helper -")
+//       FEN | main MOVE DEPTH SCORE | deepest helper DEPTH | helper MOVE DEPTH SCORE
+//     ("helper -" when no helper iteration was deeper and better; the deepest
+//     helper's depth is that of any complete helper iteration).
 //   helper_choices depth [--threads N] [--depth D] [--rounds R] FILE
 //     Time and nodes (all threads) to complete depth D on every position,
 //     with the helpers staggered (every other one an iteration deeper) and
@@ -79,7 +81,10 @@ int Candidates(const std::vector<std::string>& positions, int centiseconds) {
         const int depth = thisThread.completedDepth;
         const Score score = thisThread.rootScore;
         const HelperIteration h = DeeperBetterHelperIteration(depth, score);
-        std::printf("%s | main %s %d %d | helper", fen.c_str(), Text(played).c_str(), depth, static_cast<int>(score));
+        // The deepest iteration any helper completed, whatever its score.
+        const int deepest = DeeperBetterHelperIteration(0, -MateScore - 1).depth;
+        std::printf("%s | main %s %d %d | deepest helper %d | helper", fen.c_str(), Text(played).c_str(), depth,
+                    static_cast<int>(score), deepest);
         if (h.depth > 0)
             std::printf(" %s %d %d\n", Text(h.move).c_str(), h.depth, static_cast<int>(h.score));
         else
@@ -118,7 +123,7 @@ int TimeToDepth(const std::vector<std::string>& positions, int depth, int rounds
         std::printf("total %-10s %8.2f s %12llu nodes\n", names[v], totalSeconds[v], totalNodes[v]);
     std::printf("total same-depth/staggered time %.3f nodes %.3f\n", totalSeconds[1] / totalSeconds[0],
                 static_cast<double>(totalNodes[1]) / static_cast<double>(totalNodes[0]));
-    staggerHelpers = true;
+    staggerHelpers = false;
     return 0;
 }
 

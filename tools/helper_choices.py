@@ -76,14 +76,16 @@ def candidates(opts):
     fens = signature_positions() + middle_games(stockfish, opts.positions, opts.plies, opts.build)
     out = run_tool(opts.build, ["candidates", "--threads", str(opts.threads), "--centiseconds",
                                            str(opts.seconds * 100)], fens)
-    row = re.compile(r"(.*) \| main (\S+) (\d+) (-?\d+) \| helper (?:(\S+) (\d+) (-?\d+)|-)")
-    searched = deeper = differ = main_agrees = helper_agrees = neither = 0
+    row = re.compile(r"(.*) \| main (\S+) (\d+) (-?\d+) \| deepest helper (\d+) \| helper (?:(\S+) (\d+) (-?\d+)|-)")
+    searched = ahead = deeper = differ = main_agrees = helper_agrees = neither = 0
     for line in out:
         m = row.match(line.strip())
         if not m:
             continue
         searched += 1
-        fen, main_move, helper_move = m.group(1), m.group(2), m.group(5)
+        fen, main_move, helper_move = m.group(1), m.group(2), m.group(6)
+        if int(m.group(5)) > int(m.group(3)):
+            ahead += 1
         if helper_move is None:
             continue
         deeper += 1
@@ -98,10 +100,11 @@ def candidates(opts):
         else:
             neither += 1
         print("%s: main %s (depth %s), helper %s (depth %s), Stockfish %s" %
-              (fen, main_move, m.group(3), helper_move, m.group(6), best))
+              (fen, main_move, m.group(3), helper_move, m.group(7), best))
     stockfish.close()
-    print("%d positions at %d s with %d threads; a deeper, better helper iteration in %d; its move differed in %d"
-          % (searched, opts.seconds, opts.threads, deeper, differ))
+    print("%d positions at %d s with %d threads; a helper completed a deeper iteration than the main thread in %d,"
+          " a deeper and better one in %d; its move differed in %d"
+          % (searched, opts.seconds, opts.threads, ahead, deeper, differ))
     print("Stockfish depth %d chose the main thread's move %d times, the helper's %d times, another %d times"
           % (opts.referee_depth, main_agrees, helper_agrees, neither))
 

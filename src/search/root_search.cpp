@@ -32,7 +32,7 @@
 int ExtraPlySearch = 3;
 bool rootUsesBook = true;
 SearchLimits searchLimits;
-bool staggerHelpers = true;
+bool staggerHelpers = false;
 
 constexpr Score AspirationWidth = 31;
 
@@ -113,6 +113,9 @@ static void PrepareThread() {
 static void PrepareSearch() {
     assert(PositionIsConsistent());
     PrepareThread();
+    // A root answered without search (one move, none) starts no helper:
+    // what the helpers completed in the search before is not this one's.
+    ForgetHelperIterations();
 
     // The opponent played the reply we expected: follow the old line from
     // its third entry.
@@ -594,6 +597,11 @@ Move SearchRoot() {
     if (count == 1 && !(chosenMoves && !MateEndsSearch())) return PlayOnlyMove(list[0].move);
     LimitTablebaseProbes<Side>(list, count);
     StartHelpers(Side, list, count);
+    // The main thread's move is played, never a helper's: the helpers deepen
+    // as it does, and in 2-second searches with 4 threads of 305 positions
+    // none had completed a deeper iteration than the main thread when it
+    // stopped, so a helper's deeper, better result was never there to take
+    // (tools/helper_choices.py candidates).
     const Move searched = Deepen<Side>(list, count, 0);
     StopHelpers();
     return thisThread.weakDepth > 0 ? PlayWeakly(searched) : searched;
@@ -616,8 +624,12 @@ void SearchRootHelper(int side, MoveEntry* list, int count) {
     thisThread.movesOfEarlierLines = 0;
     thisThread.rootMoveCount = count;
     thisThread.rootMoveNumber = 0;
-    // Every other helper starts one iteration deeper, so that the threads do
-    // not all finish the same iterations at the same moments.
+    // Every helper deepens from depth 1 as the main thread does. Starting
+    // every other helper one iteration deeper put it only the first
+    // iteration's time ahead, and measured no better: with 4 threads to depth
+    // 10 on the benchmark's positions the staggered helpers took 139 s and
+    // the same-depth ones 131 s over four interleaved rounds (per round 0.86
+    // to 1.03 of the staggered time; tools/helper_choices.py depth).
     const int first = staggerHelpers ? thisThread.threadIndex % 2 : 0;
     if (side == 0)
         Deepen<0>(list, count, first);

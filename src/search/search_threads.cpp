@@ -121,7 +121,6 @@ void StartHelpers(int side, const MoveEntry* list, int count) {
     for (int k = 1; k < threadCount; ++k) {
         publishedNodes[k].store(0, std::memory_order_relaxed);
         publishedTablebaseHits[k].store(0, std::memory_order_relaxed);
-        helperIterations[k] = HelperIteration();
     }
     {
         std::lock_guard<std::mutex> lock(pool.mutex);
@@ -153,6 +152,10 @@ void StopHelpers() {
 bool HelperMustStop() {
     PublishCounts();
     return helpersStop.load(std::memory_order_relaxed);
+}
+
+void ForgetHelperIterations() {
+    for (int k = 1; k < threadCount; ++k) helperIterations[k] = HelperIteration();
 }
 
 void RecordHelperIteration(int depth, Score score, Move move) {

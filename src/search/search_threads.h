@@ -39,6 +39,8 @@ struct HelperIteration {
     Score score = 0;
     Move move = 0;
 };
+// The main thread, as a search begins and before any helper starts.
+void ForgetHelperIterations();
 // A helper records each iteration it completes.
 void RecordHelperIteration(int depth, Score score, Move move);
 // After StopHelpers: of the helpers' last iterations deeper than `depth`
