@@ -598,10 +598,10 @@ Move SearchRoot() {
     LimitTablebaseProbes<Side>(list, count);
     StartHelpers(Side, list, count);
     // The main thread's move is played, never a helper's: the helpers deepen
-    // as it does, and in 2-second searches with 4 threads of 305 positions
-    // none had completed a deeper iteration than the main thread when it
-    // stopped, so a helper's deeper, better result was never there to take
-    // (tools/helper_choices.py candidates).
+    // as it does, and in 463 searches of 2 seconds with 4 threads a helper
+    // had completed a deeper iteration than the main thread when it stopped
+    // twice, never one with a better score: a helper's deeper, better result
+    // was never there to take (tools/helper_choices.py candidates).
     const Move searched = Deepen<Side>(list, count, 0);
     StopHelpers();
     return thisThread.weakDepth > 0 ? PlayWeakly(searched) : searched;
