@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/input_poll.h"
 #include "control/start_search.h"
 #include "control/timeman.h"

@@ -1,7 +1,7 @@
 // Engine-control state shared by the command loop, thinking, the clock,
-// input polling and pondering. The game's own facts (engineSide, gameResult,
-// pondering) belong to the game record, the configuration's to the knowledge
-// and start-up layers (bookLearn, fritzMode).
+// input polling and pondering. The game's facts (engineSide, gameResult,
+// pondering) are in control/game_control.h, the configuration's in the
+// knowledge and start-up layers (bookLearn, fritzMode).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "control/input_poll.h"
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/start_search.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"

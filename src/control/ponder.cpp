@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/start_search.h"
 #include "frontend/front_end.h"
 #include "position/gamerecord.h"
@@ -46,9 +47,19 @@ bool Ponder(const SearchLimits& game) {
     }
     pondering = true;
     SetExpectedMoveText(expected);
-    // TryUserMove also refuses (and takes back) an expected move after which
-    // the game would be over.
+    const int side = engineSide;
     if (TryUserMove(control.ponderMoveText) == 0) {
+        frontEnd.ponderRefused(control.ponderMoveText);
+        pondering = false;
+        return false;
+    }
+    // An expected move after which the game is over (also when the engine's
+    // own move has already ended it) is not pondered on: it is taken back,
+    // and the game is as it was, the side the engine plays included.
+    if (engineSide == ForceMode) {
+        UndoLastMove();
+        engineSide = side;
+        gameResult = GameInProgress;
         frontEnd.ponderRefused(control.ponderMoveText);
         pondering = false;
         return false;

@@ -7,7 +7,7 @@
 // Ownership: during the ponder search CheckInput (input_poll.h) has the
 // front end read the arriving words into control.pendingInput; a word that
 // is not the expected move is left there for the command loop, which takes
-// it before reading new input. Flags: pondering (position/gamerecord.h) from
+// it before reading new input. Flags: pondering (control/game_control.h) from
 // the playing of the expected move until the search has returned;
 // control.ponderSearch while no deadline applies.
 #pragma once

@@ -3,6 +3,7 @@
 #include "control/think.h"
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/start_search.h"
 #include "frontend/front_end.h"
 #include "position/gamerecord.h"

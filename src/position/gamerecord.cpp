@@ -10,9 +10,6 @@
 #include "position/makemove.h"
 #include "position/movegen.h"
 
-int engineSide = 1;
-int gameResult = GameInProgress;
-bool pondering = false;
 int fiftyMoveOffset = 0;
 
 namespace {
@@ -107,22 +104,22 @@ void CommitGameMove(Move move) {
     if (pos.sideToMove == 0) CountFullMove();
 }
 
+bool PlayGameMove(Move move) {
+    SelectMakeRoutines();
+    SaveUndoState();
+    if (!ForSideToMove(MakeWhite, MakeBlack)(pos.sideInCheck, move)) return false;
+    CommitGameMove(move);
+    return true;
+}
+
 void CheckGameEnd() {
     pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    const bool quiet = pondering;
 
-    if (!HasLegalMove()) {
-        engineSide = ForceMode;
-        if (quiet) return;
-        if (pos.sideInCheck)
-            frontEnd.gameEnded(pos.sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates);
-        else
-            frontEnd.gameEnded(GameEnd::Stalemate);
-    }
+    if (!HasLegalMove()) GameEnds(pos.sideInCheck ? (pos.sideToMove == 0 ? GameEnd::BlackMates : GameEnd::WhiteMates)
+                                                  : GameEnd::Stalemate);
 
     if (reversibleCount + fiftyMoveOffset > 100) {
-        engineSide = ForceMode;
-        if (!quiet) frontEnd.gameEnded(GameEnd::FiftyMoves);
+        GameEnds(GameEnd::FiftyMoves);
         return;
     }
 
@@ -130,23 +127,20 @@ void CheckGameEnd() {
         int matches = 0;
         for (int k = reversibleCount - 3; k >= 0; k -= 2) matches += PlacementEquals(k);
         if (matches >= 2) {
-            engineSide = ForceMode;
-            if (!quiet) frontEnd.gameEnded(GameEnd::Repetition);
+            GameEnds(GameEnd::Repetition);
             return;
         }
     }
 
     if (pos.pieceLists[WhitePawn][0] == 0 && pos.pieceLists[BlackPawn][0] == 0 &&
-        pos.whitePieceWeight + pos.blackPieceWeight < 5) {
-        engineSide = ForceMode;
-        if (!quiet) frontEnd.gameEnded(GameEnd::InsufficientMaterial);
-    }
+        pos.whitePieceWeight + pos.blackPieceWeight < 5)
+        GameEnds(GameEnd::InsufficientMaterial);
 }
 
-void UndoLastMove() {
+bool UndoLastMove() {
     if (gamePly == 0) {
         frontEnd.refused(Refusal::NoMoveToUndo, "");
-        return;
+        return false;
     }
     --gamePly;
     const Move m = gameMoves[gamePly];
@@ -170,6 +164,6 @@ void UndoLastMove() {
     // hold the routines that know castling again.
     SelectMakeRoutines();
     if (reversibleCount > 0) --reversibleCount;
-    engineSide = ForceMode;
     if (pos.sideToMove == 1) UncountFullMove();
+    return true;
 }

@@ -100,10 +100,7 @@ void MoveToText(char* buffer, Move move) {
     buffer[n] = 0;
 }
 
-int TryUserMove(const char* word) {
-    if (gameResult != GameInProgress) return 0;
-    SelectMakeRoutines();
-
+Move ParseUserMove(const char* word) {
     // Copy the word; one that does not fit cannot name a move.
     char text[UserWordSize];
     int length = 0;
@@ -120,35 +117,12 @@ int TryUserMove(const char* word) {
 
     MoveEntry list[MaxMovesPerList];
     MoveEntry* end = GenerateForSideToMove(list);
-    Move move = 0;
-    bool found = false;
     char moveText[MoveTextSize];
     for (MoveEntry* e = list; e < end; ++e) {
         MoveToText(moveText, e->move);
-        if (std::strcmp(moveText, text) == 0) {
-            move = e->move;
-            found = true;
-            break;
-        }
+        if (std::strcmp(moveText, text) == 0) return e->move;
     }
-    if (!found) return 0;
-
-    SaveUndoState();
-    if (!MakeForSideToMove(move)) return 0;
-
-    const int engineSideBefore = engineSide;
-    CommitGameMove(move);
-
-    // A predicted move after which the game is over (also when the engine's
-    // own move has already ended it) is not pondered on; refusing it leaves
-    // the game as it was, the side the engine plays included.
-    if (pondering && engineSide == ForceMode) {
-        UndoLastMove();
-        engineSide = engineSideBefore;
-        gameResult = GameInProgress;
-        return 0;
-    }
-    return 1;
+    return 0;
 }
 
 Move ParseSanMove(char* text, int legalFirst) {

@@ -9,9 +9,10 @@ constexpr int MoveTextSize = 6;
 // Writes the coordinate text (e2e4, e7e8Q, "####" for no move) into a buffer
 // of at least MoveTextSize bytes.
 void MoveToText(char* buffer, Move move);
-// Plays the coordinate move the word names; 1 when played, 0 with the game
-// unchanged otherwise.
-int TryUserMove(const char* word);
+// The generated move of the side to move that the coordinate word names
+// (e2e4, e7e8q, e7e8Q or e7e8=Q), or 0. Whether it leaves the king in check
+// is for the make to tell (PlayGameMove in the game record).
+Move ParseUserMove(const char* word);
 // The move an algebraic text names (Nf3, exd5, O-O, e8=Q), or a move whose
 // fromSquare is 0. May remove a trailing check or mate sign from text.
 Move ParseSanMove(char* text, int legalFirst);

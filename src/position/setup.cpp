@@ -254,19 +254,17 @@ void ClearMenAndSums() {
 // Everything set-up and edit mode change, so that a refused edit can be undone.
 struct PositionBackup {
     Position position;
-    int ply, reversible, fiftyOffset, engineSide, gameResult;
+    int ply, reversible, fiftyOffset;
 };
 
 void SavePosition(PositionBackup& b) {
     b.position = pos;
     b.ply = gamePly; b.reversible = reversibleCount; b.fiftyOffset = fiftyMoveOffset;
-    b.engineSide = engineSide; b.gameResult = gameResult;
 }
 
 void RestorePosition(const PositionBackup& b) {
     pos = b.position;
     gamePly = b.ply; reversibleCount = b.reversible; fiftyMoveOffset = b.fiftyOffset;
-    engineSide = b.engineSide; gameResult = b.gameResult;
 }
 
 bool IsEpdWordChar(char c) {
@@ -296,7 +294,7 @@ void SetupFromString(const char* text) {
     gamePly = 0;
     pos.sideInCheck = 0;
     ClearMenAndSums();
-    engineSide = ForceMode;
+    GameSetUp();
 
     // Men enter their lists in reading order: a8..h8, then down to a1..h1.
     for (Square s = 0; s < 120; ++s) {
@@ -314,7 +312,6 @@ void SetupFromString(const char* text) {
     pos.epSquare = parsed.ep;
 
     pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    gameResult = GameInProgress;
     SelectMakeRoutines();
     epdBestMoveCount = 0;
 
@@ -365,7 +362,6 @@ void EditPosition() {
     PositionBackup before;
     SavePosition(before);
 
-    engineSide = ForceMode;
     reversibleCount = gamePly = pos.sideInCheck = 0;
     fiftyMoveOffset = 0;
     pos.epSquare = 0;
@@ -432,7 +428,7 @@ void EditPosition() {
 
     RecomputeKeys();
     pos.sideInCheck = ForSideToMove(KingAttackedWhite, KingAttackedBlack)();
-    gameResult = GameInProgress;
+    GameSetUp();
     SelectMakeRoutines();
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/start_search.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"

@@ -11,6 +11,7 @@
 
 #include "control/bench.h"
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/input_poll.h"
 #include "control/ponder.h"
 #include "control/start_search.h"
@@ -224,10 +225,8 @@ void RemoveMovePair() {
         PrintLine("Error undo: no moves");
         return;
     }
-    const int side = engineSide;
     UndoLastMove();
     UndoLastMove();
-    engineSide = side;
 }
 
 // The commands a person at a terminal uses; interfaces send their own.
@@ -618,7 +617,8 @@ bool CommandStep(char* word) {
     } else if (std::strcmp(word, ".") == 0 && control.analyzeMode) {
         PrintAnalysisStatus();  // the analysis search had ended by itself
     } else if (std::strcmp(word, "undo") == 0) {
-        UndoLastMove();
+        // The engine plays neither side of a game taken back.
+        if (UndoLastMove()) engineSide = ForceMode;
         ClearRootMoveSet(xboardSession.rootMoves);
     } else if (std::strcmp(word, "remove") == 0) {
         RemoveMovePair();
@@ -721,7 +721,8 @@ int RunEngine() {
     PrintLine("Tarnsel 2.79a, a chess engine for the xboard protocol, by the Tarnsel developers");
     PrintLine("feature done=0");
     ReadConfig();
-    ResetSearchTables();
+    // The start is a new game, with the engine playing Black.
+    NewGame();
     PrintLine("Reading main book...");
     LoadBook("Tarnsel.book", mainBook);
     PrintLine("Reading style book...");

@@ -331,7 +331,6 @@ void ReadConfig() {
     if (!fritzMode) ResetSearchTables();
     ClearGameFlags();
     SetupFromString(InitialPosition);
-    engineSide = 1;
     BuildSquareTables();
 
     if (file != nullptr) std::fclose(file);
@@ -362,9 +361,8 @@ void ResetSearchTables() {
     bookMisses = 0;
 }
 
-void NewGame() {
+void SetUpInitialGame() {
     if (!fritzMode) ResetSearchTables();
     ClearGameFlags();
     SetupFromString(InitialPosition);
-    engineSide = 1;
 }

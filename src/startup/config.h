@@ -1,6 +1,6 @@
 // Start-up work: the configuration file "Tarnsel.ini" (hash size, tablebase
 // settings, and ExtraPlySearch, which root_search.h holds), and the
-// routines that begin a new game and clear the search tables.
+// routines that set up a new game's board and clear the search tables.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,8 @@ extern const char* const InitialPosition;  // FEN of the start of a game
 extern bool fritzMode;
 
 // Reads (or creates) "Tarnsel.ini", sizes the hash tables, seeds the random
-// generator, prepares the board and sets up the initial position with the
-// engine playing Black. Ends the process with exit code 1 when BookLearn or
+// generator, prepares the board and sets up the initial position (the side
+// the engine plays is the engine control's: NewGame). Ends the process with exit code 1 when BookLearn or
 // Hash is missing.
 void ReadConfig();
 
@@ -35,6 +35,7 @@ bool ChangeHashSize(int megabytes);
 // book miss count.
 void ResetSearchTables();
 
-// The initial position with the engine playing Black; keeps the search
-// tables in "fritz" mode.
-void NewGame();
+// The board of a new game: the initial position and the search tables
+// cleared, except in "fritz" mode (NewGame in the engine control adds the
+// side the engine plays).
+void SetUpInitialGame();

@@ -178,6 +178,24 @@ TEST(Engine, BadPositionLinesLeaveTheGameAsItWas) {
     EXPECT_EQ(engine.WaitExit(5000), 0);
 }
 
+// Started without "new" the engine plays Black; a move taken back with
+// "undo" leaves it playing neither side, so it does not answer again.
+TEST(Engine, PlaysBlackFromTheStartAndNeitherSideAfterUndo) {
+    EngineProcess engine;
+    ASSERT_TRUE(engine.WaitReady());
+    engine.Send("sd 2");
+    engine.Send("e2e4");
+    bool moved = false;
+    engine.WaitForLine([](const std::string& l) { return l.rfind("move ", 0) == 0; }, 10000, &moved);
+    EXPECT_TRUE(moved);
+    std::vector<std::string> lines = CommandThenBoard(engine, "undo");
+    for (const std::string& l : lines) EXPECT_NE(l.rfind("move ", 0), 0u) << l;
+    EXPECT_EQ(LastBoard(lines)[3], "\t\t. . . . . . . . ");
+    EXPECT_EQ(LastBoard(lines)[4], "\t\t. . . . P . . . ");
+    engine.Send("quit");
+    EXPECT_EQ(engine.WaitExit(5000), 0);
+}
+
 TEST(Engine, EditModeDerivesCastlingRights) {
     EngineProcess engine;
     ASSERT_TRUE(engine.WaitReady());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/input_poll.h"
 #include "control/timeman.h"
 #include "platform/input.h"

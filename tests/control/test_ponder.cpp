@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/ponder.h"
 #include "control/timeman.h"
 #include "platform/input.h"
@@ -430,6 +431,26 @@ TEST_F(PonderInProcess, ASearchThatEndsByItselfIsAMiss) {
     EXPECT_EQ(pos.hashLock, lock);
     EXPECT_EQ(pos.sideToMove, 0);
     EXPECT_EQ(engineSide, 1);
+}
+
+TEST_F(PonderInProcess, AnExpectedMoveThatWouldEndTheGameIsRefusedAndTakenBack) {
+    // The engine (White) played g2g4; Black's expected Qh4 would mate.
+    Play(InitialPositionFen, {"f2f3", "e7e5", "g2g4"});
+    Expect("d8h4");
+    const HashLock lock = pos.hashLock;
+    std::string printed;
+    EXPECT_FALSE(RunPonder(printed));
+    EXPECT_EQ(printed, "Pondering ... \nBad move to ponder d8h4\n");
+    EXPECT_EQ(pos.sideToMove, 1);
+    EXPECT_EQ(gamePly, 3);
+    EXPECT_EQ(pos.hashLock, lock);
+    EXPECT_EQ(engineSide, 0);
+    EXPECT_EQ(gameResult, GameInProgress);
+    EXPECT_FALSE(pondering);
+    // The game goes on: the mate is the opponent's to play.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TryUserMove("d8h4"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0-1 {Black mates}\n");
 }
 
 TEST_F(PonderInProcess, AnExpectedMoveIntoAFinishedGameIsRefusedAndTheGameStaysOver) {

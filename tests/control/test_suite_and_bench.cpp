@@ -14,6 +14,7 @@
 
 #include "control/bench.h"
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/test_suite.h"
 #include "knowledge/book.h"
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "control/ponder.h"
 #include "control/timeman.h"
 #include "frontend/front_end.h"

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "control/game_control.h"
 #include "knowledge/book.h"
 #include "position/legal_moves.h"
 #include "position/makemove.h"

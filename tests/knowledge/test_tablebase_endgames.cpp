@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/game_control.h"
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
 #include "position/attack.h"

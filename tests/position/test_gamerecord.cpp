@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/notation.h"
@@ -197,9 +198,7 @@ TEST_F(GameRecord, UndoAcrossCastling) {
     EXPECT_EQ(pos.board[D8].piece, BlackRook);
     EXPECT_EQ(pos.blackCastled, 1);
 
-    engineSide = 1;
     EXPECT_EQ(Undo(), "");
-    EXPECT_EQ(engineSide, ForceMode);
     EXPECT_EQ(pos.sideToMove, 1);
     EXPECT_EQ(pos.board[E8].piece, BlackKing);
     EXPECT_EQ(pos.board[A8].piece, BlackRook);

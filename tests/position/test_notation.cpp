@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "position/gamerecord.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -114,25 +115,6 @@ TEST_F(Notation, NoMovesAfterAResult) {
     }
     gameResult = GameInProgress;
     EXPECT_EQ(TryUserMove("e2e4"), 1);
-}
-
-TEST_F(Notation, PredictedMoveThatEndsTheGameIsNotPondered) {
-    Setup(InitialPositionFen);
-    for (const char* word : {"f2f3", "e7e5", "g2g4"}) ASSERT_EQ(TryUserMove(word), 1);
-    const HashLock lockBefore = pos.hashLock;
-    engineSide = 0;
-    pondering = true;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(TryUserMove("d8h4"), 0);  // it would mate
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(pos.sideToMove, 1);
-    EXPECT_EQ(gamePly, 3);
-    EXPECT_EQ(pos.hashLock, lockBefore);
-    EXPECT_EQ(engineSide, 0);
-    EXPECT_EQ(gameResult, GameInProgress);
-    // A move that does not end the game is played while pondering.
-    EXPECT_EQ(TryUserMove("d8e7"), 1);
-    EXPECT_EQ(engineSide, 0);
 }
 
 TEST_F(Notation, AlgebraicMovesFound) {

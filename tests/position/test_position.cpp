@@ -7,14 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "position/gamerecord.h"
+#include "control/game_control.h"
 #include "platform/input.h"
-#include "support/input_reset.h"
 #include "position/attack.h"
+#include "position/gamerecord.h"
 #include "position/makemove.h"
 #include "position/movegen.h"
 #include "position/position.h"
 #include "position/setup.h"
+#include "support/input_reset.h"
 #include "support/test_position_setup.h"
 
 namespace {

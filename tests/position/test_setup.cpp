@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "position/gamerecord.h"
 #include "position/position.h"
 #include "position/setup.h"

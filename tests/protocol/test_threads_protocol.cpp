@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/game_control.h"
 #include "support/engine_process.h"
 #include "support/line_match.h"
 

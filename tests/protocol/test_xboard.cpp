@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/game_control.h"
 #include "knowledge/tablebase_fixture.h"
 #include "support/book_files.h"
 #include "support/engine_process.h"

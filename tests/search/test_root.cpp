@@ -1,3 +1,4 @@
+#include "control/game_control.h"
 #include "search/search_fixture.h"
 
 #include <unistd.h>

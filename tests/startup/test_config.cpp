@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "control/game_control.h"
 #include "position/gamerecord.h"
 #include "position/movegen.h"
 #include "position/position.h"
@@ -70,7 +71,9 @@ TEST_F(ConfigFile, MissingFileIsWrittenWithDefaults) {
     EXPECT_DOUBLE_EQ(TbCache, 1.0);
     // The file just written is not read back.
     EXPECT_STREQ(TbPath, "D:\\Chess\\EGTB");
-    EXPECT_EQ(engineSide, 1);
+    // The initial position is set up, a game without a result.
+    EXPECT_EQ(gameResult, GameInProgress);
+    EXPECT_EQ(pos.sideToMove, 0);
 }
 
 // An interface may send SIGINT before its moves: after start-up it is ignored.

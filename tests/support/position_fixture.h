@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "control/control_state.h"
+#include "control/game_control.h"
 #include "position/gamerecord.h"
 #include "support/test_position_setup.h"
 
