@@ -105,10 +105,8 @@ Score EvaluatePawns() {
     evalState.currentPawnEntry = entry;
     if (entry->storedPawnKey == pos.pawnKey) return entry->pawnScore;
 
-    const int32_t* whitePawns = pos.pieceLists[WhitePawn];
-    const int32_t* blackPawns = pos.pieceLists[BlackPawn];
-    const int whiteCount = whitePawns[0];
-    const int blackCount = blackPawns[0];
+    const int whiteCount = pos.pieceLists[WhitePawn][0];
+    const int blackCount = pos.pieceLists[BlackPawn][0];
 
     // Rear pawn of each file; files 0 and 9 are empty sentinels.
     int whiteRear[10], blackRear[10];
@@ -118,14 +116,14 @@ Score EvaluatePawns() {
     }
     int whiteFiles = 0, blackFiles = 0, whiteLight = 0, blackLight = 0;
     for (int i = 1; i <= whiteCount; ++i) {
-        const Square s = whitePawns[i];
+        const Square s = pos.pieceLists[WhitePawn][i];
         const int f = FileOf[s], r = RankOf[s];
         if (r < whiteRear[f]) whiteRear[f] = r;
         whiteFiles |= FileBit(f);
         whiteLight += LightSquare[s];
     }
     for (int i = 1; i <= blackCount; ++i) {
-        const Square s = blackPawns[i];
+        const Square s = pos.pieceLists[BlackPawn][i];
         const int f = FileOf[s], r = RankOf[s];
         if (r > blackRear[f]) blackRear[f] = r;
         blackFiles |= FileBit(f);
@@ -137,7 +135,7 @@ Score EvaluatePawns() {
     int whitePassed = 0, blackPassed = 0;
 
     for (int i = 1; i <= whiteCount; ++i) {
-        const Square s = whitePawns[i];
+        const Square s = pos.pieceLists[WhitePawn][i];
         const int f = FileOf[s], r = RankOf[s];
         score += PawnTable[s];
         if (whiteRear[f - 1] == 8 && whiteRear[f + 1] == 8) {
@@ -156,7 +154,7 @@ Score EvaluatePawns() {
     }
 
     for (int i = 1; i <= blackCount; ++i) {
-        const Square s = blackPawns[i];
+        const Square s = pos.pieceLists[BlackPawn][i];
         const int f = FileOf[s], r = RankOf[s];
         score -= PawnTable[MirrorSquare[s]];
         if (blackRear[f - 1] == 1 && blackRear[f + 1] == 1) {

@@ -114,9 +114,8 @@ inline int ManBelow(Square s, PieceCode p) {
 
 // Whether a bishop of code p stands on a square of the given colour.
 inline int BishopOnColour(PieceCode p, int light) {
-    const int32_t* list = pos.pieceLists[p];
-    for (int i = 1; i <= list[0]; ++i)
-        if (LightSquare[list[i]] == light) return 1;
+    for (int i = 1; i <= pos.pieceLists[p][0]; ++i)
+        if (LightSquare[pos.pieceLists[p][i]] == light) return 1;
     return 0;
 }
 
@@ -172,10 +171,9 @@ inline Square FirstPawnOrFrame(Square from, int step, PieceCode p) {
 
 Score EvaluateKnightsWhite() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[WhiteKnight];
     const Square bK = pos.blackKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[WhiteKnight][0]; ++i) {
+        const Square s = pos.pieceLists[WhiteKnight][i];
         score += KnightTable[s];
         const int32_t o = KnightOutpost[s];
         if (o != 0) score += OutpostWhite(s, o);
@@ -186,10 +184,9 @@ Score EvaluateKnightsWhite() {
 
 Score EvaluateKnightsBlack() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[BlackKnight];
     const Square wK = pos.whiteKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[BlackKnight][0]; ++i) {
+        const Square s = pos.pieceLists[BlackKnight][i];
         score -= KnightTable[MirrorSquare[s]];
         const int32_t o = KnightOutpost[MirrorSquare[s]];
         if (o != 0) score -= OutpostBlack(s, o);
@@ -202,20 +199,18 @@ Score EvaluateKnightsBlack() {
 
 Score EvaluateBishopsWhite() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[WhiteBishop];
-    for (int i = 1; i <= list[0]; ++i) {
-        score += BishopTable[list[i]];
-        evalState.whiteTropism += BishopTropism[SquareDistance(list[i], pos.blackKingSquare())];
+    for (int i = 1; i <= pos.pieceLists[WhiteBishop][0]; ++i) {
+        score += BishopTable[pos.pieceLists[WhiteBishop][i]];
+        evalState.whiteTropism += BishopTropism[SquareDistance(pos.pieceLists[WhiteBishop][i], pos.blackKingSquare())];
     }
     return score;
 }
 
 Score EvaluateBishopsBlack() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[BlackBishop];
-    for (int i = 1; i <= list[0]; ++i) {
-        score -= BishopTable[MirrorSquare[list[i]]];
-        evalState.blackTropism += BishopTropism[SquareDistance(list[i], pos.whiteKingSquare())];
+    for (int i = 1; i <= pos.pieceLists[BlackBishop][0]; ++i) {
+        score -= BishopTable[MirrorSquare[pos.pieceLists[BlackBishop][i]]];
+        evalState.blackTropism += BishopTropism[SquareDistance(pos.pieceLists[BlackBishop][i], pos.whiteKingSquare())];
     }
     return score;
 }
@@ -227,15 +222,14 @@ static inline int PawnsOnBothWings() {
 }
 
 Score EvaluateBishopPairWhite() {
-    const int32_t* list = pos.pieceLists[WhiteBishop];
-    if (list[0] == 0) return 0;
+    if (pos.pieceLists[WhiteBishop][0] == 0) return 0;
     Score score = 0;
-    if (list[0] >= 2) {
+    if (pos.pieceLists[WhiteBishop][0] >= 2) {
         score += 25;
     } else {
         // A lone bishop is hampered by its own pawns on its colour.
         const int lightPawns = evalState.currentPawnEntry->whiteLightPawns;
-        if (LightSquare[list[1]])
+        if (LightSquare[pos.pieceLists[WhiteBishop][1]])
             score -= 4 * lightPawns;
         else
             score -= 4 * (pos.pieceLists[WhitePawn][0] - lightPawns);
@@ -258,14 +252,13 @@ Score EvaluateBishopPairWhite() {
 }
 
 Score EvaluateBishopPairBlack() {
-    const int32_t* list = pos.pieceLists[BlackBishop];
-    if (list[0] == 0) return 0;
+    if (pos.pieceLists[BlackBishop][0] == 0) return 0;
     Score score = 0;
-    if (list[0] >= 2) {
+    if (pos.pieceLists[BlackBishop][0] >= 2) {
         score -= 25;
     } else {
         const int lightPawns = evalState.currentPawnEntry->blackLightPawns;
-        if (LightSquare[list[1]])
+        if (LightSquare[pos.pieceLists[BlackBishop][1]])
             score += 4 * lightPawns;
         else
             score += 4 * (pos.pieceLists[BlackPawn][0] - lightPawns);
@@ -291,10 +284,9 @@ Score EvaluateBishopPairBlack() {
 Score EvaluateRooksWhite() {
     Score score = 0;
     const PawnEntry& entry = *evalState.currentPawnEntry;
-    const int32_t* list = pos.pieceLists[WhiteRook];
     const Square bK = pos.blackKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[WhiteRook][0]; ++i) {
+        const Square s = pos.pieceLists[WhiteRook][i];
         const int f = FileOf[s];
         const int bit = FileBit(f);
         score += RookTable[s];
@@ -319,8 +311,8 @@ Score EvaluateRooksWhite() {
         // On the seventh with the king shut in on the eighth; doubled there.
         if (RankOf[s] == 7 && RankOf[bK] == 8) {
             score += 30;
-            for (int j = i + 1; j <= list[0]; ++j)
-                if (RankOf[list[j]] == 7 && ClearAlongRank(list[j], s)) score += 16;
+            for (int j = i + 1; j <= pos.pieceLists[WhiteRook][0]; ++j)
+                if (RankOf[pos.pieceLists[WhiteRook][j]] == 7 && ClearAlongRank(pos.pieceLists[WhiteRook][j], s)) score += 16;
         }
         evalState.whiteTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, bK)]);
     }
@@ -330,10 +322,9 @@ Score EvaluateRooksWhite() {
 Score EvaluateRooksBlack() {
     Score score = 0;
     const PawnEntry& entry = *evalState.currentPawnEntry;
-    const int32_t* list = pos.pieceLists[BlackRook];
     const Square wK = pos.whiteKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[BlackRook][0]; ++i) {
+        const Square s = pos.pieceLists[BlackRook][i];
         const int f = FileOf[s];
         const int bit = FileBit(f);
         score -= RookTable[MirrorSquare[s]];
@@ -356,8 +347,8 @@ Score EvaluateRooksBlack() {
             score -= 20;
         if (RankOf[s] == 2 && RankOf[wK] == 1) {
             score -= 30;
-            for (int j = i + 1; j <= list[0]; ++j)
-                if (RankOf[list[j]] == 2 && ClearAlongRank(list[j], s)) score -= 16;
+            for (int j = i + 1; j <= pos.pieceLists[BlackRook][0]; ++j)
+                if (RankOf[pos.pieceLists[BlackRook][j]] == 2 && ClearAlongRank(pos.pieceLists[BlackRook][j], s)) score -= 16;
         }
         evalState.blackTropism += Larger(RookFileTropism[fileDist], RookTropism[SquareDistance(s, wK)]);
     }
@@ -368,15 +359,13 @@ Score EvaluateRooksBlack() {
 
 Score EvaluateQueensWhite() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[WhiteQueen];
-    const int32_t* rooks = pos.pieceLists[WhiteRook];
     const Square bK = pos.blackKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[WhiteQueen][0]; ++i) {
+        const Square s = pos.pieceLists[WhiteQueen][i];
         score += QueenTable[s];
         if (RankOf[s] == 7 && RankOf[bK] == 8) {
-            for (int j = 1; j <= rooks[0]; ++j)
-                if (RankOf[rooks[j]] == 7 && ClearAlongRank(rooks[j], s)) {
+            for (int j = 1; j <= pos.pieceLists[WhiteRook][0]; ++j)
+                if (RankOf[pos.pieceLists[WhiteRook][j]] == 7 && ClearAlongRank(pos.pieceLists[WhiteRook][j], s)) {
                     score += 10;
                     break;
                 }
@@ -396,15 +385,13 @@ Score EvaluateQueensWhite() {
 
 Score EvaluateQueensBlack() {
     Score score = 0;
-    const int32_t* list = pos.pieceLists[BlackQueen];
-    const int32_t* rooks = pos.pieceLists[BlackRook];
     const Square wK = pos.whiteKingSquare();
-    for (int i = 1; i <= list[0]; ++i) {
-        const Square s = list[i];
+    for (int i = 1; i <= pos.pieceLists[BlackQueen][0]; ++i) {
+        const Square s = pos.pieceLists[BlackQueen][i];
         score -= QueenTable[MirrorSquare[s]];
         if (RankOf[s] == 2 && RankOf[wK] == 1) {
-            for (int j = 1; j <= rooks[0]; ++j)
-                if (RankOf[rooks[j]] == 2 && ClearAlongRank(rooks[j], s)) {
+            for (int j = 1; j <= pos.pieceLists[BlackRook][0]; ++j)
+                if (RankOf[pos.pieceLists[BlackRook][j]] == 2 && ClearAlongRank(pos.pieceLists[BlackRook][j], s)) {
                     score -= 10;
                     break;
                 }

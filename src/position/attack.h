@@ -17,13 +17,15 @@ inline Square FirstOccupied(Square square, int step) {
     while (pos.board[s].piece == Empty) s += step;
     return s;
 }
-// The man itself, found by walking a cell pointer (no index arithmetic per step).
+// The man itself. The walk's index is a 64-bit integer, so a step needs no
+// sign extension, and the board is indexed directly: a pointer into the
+// thread's position would first have to read the thread pointer.
 inline PieceCode FirstMan(Square square, int step) {
-    const BoardCell* cell = pos.board + square;
+    std::ptrdiff_t s = square;
     const std::ptrdiff_t stride = step;
-    do cell += stride;
-    while (cell->piece == Empty);
-    return cell->piece;
+    do s += stride;
+    while (pos.board[s].piece == Empty);
+    return pos.board[s].piece;
 }
 
 // 1 if the first man from square along step is one of the two given codes.

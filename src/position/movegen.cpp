@@ -157,9 +157,8 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
             Put(list, MakeMoveWord(ep + 11 * D, ep, BlackPawn, MoveEnPassant), ScoreEnPassant);
     }
 
-    const int32_t* pawns = pos.pieceLists[Pawn];
-    for (int i = pawns[0]; i >= 1; --i) {
-        Cell s = pawns[i];
+    for (int i = pos.pieceLists[Pawn][0]; i >= 1; --i) {
+        Cell s = pos.pieceLists[Pawn][i];
         bool promoting = RankOf[s] == T::SeventhRank;
         PawnCapture<Side>(list, s, s - 9 * D, promoting);
         PawnCapture<Side>(list, s, s - 11 * D, promoting);
@@ -175,24 +174,20 @@ MoveEntry* GenerateMoves(MoveEntry* list, int inCheck, int ep) {
         }
     }
 
-    const int32_t* knights = pos.pieceLists[Pawn + 1];
-    for (int i = knights[0]; i >= 1; --i) {
-        Cell s = knights[i];
+    for (int i = pos.pieceLists[Pawn + 1][0]; i >= 1; --i) {
+        Cell s = pos.pieceLists[Pawn + 1][i];
         Steps<Side, D, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
-    const int32_t* bishops = pos.pieceLists[Pawn + 2];
-    for (int i = bishops[0]; i >= 1; --i) {
-        Cell s = bishops[i];
+    for (int i = pos.pieceLists[Pawn + 2][0]; i >= 1; --i) {
+        Cell s = pos.pieceLists[Pawn + 2][i];
         Slides<Side, D, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* rooks = pos.pieceLists[Pawn + 3];
-    for (int i = rooks[0]; i >= 1; --i) {
-        Cell s = rooks[i];
+    for (int i = pos.pieceLists[Pawn + 3][0]; i >= 1; --i) {
+        Cell s = pos.pieceLists[Pawn + 3][i];
         Slides<Side, D, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* queens = pos.pieceLists[Pawn + 4];
-    for (int i = queens[0]; i >= 1; --i) {
-        Cell s = queens[i];
+    for (int i = pos.pieceLists[Pawn + 4][0]; i >= 1; --i) {
+        Cell s = pos.pieceLists[Pawn + 4][i];
         Slides<Side, D, QueenSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     Cell k = T::KingSquare();
@@ -238,9 +233,8 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
     constexpr PieceCode Pawn = T::Pawn;
     const uint32_t queenPromotion = PromotionFlags(Side == 0 ? WhiteQueen : BlackQueen);
 
-    const int32_t* pawns = pos.pieceLists[Pawn];
-    for (int i = pawns[0]; i >= 1; --i) {
-        Square s = pawns[i];
+    for (int i = pos.pieceLists[Pawn][0]; i >= 1; --i) {
+        Square s = pos.pieceLists[Pawn][i];
         if (RankOf[s] == T::SeventhRank) {
             for (int c : {9, 11}) {
                 Square t = s - c * D;
@@ -260,24 +254,20 @@ MoveEntry* GenerateCaptures(MoveEntry* list) {
         }
     }
 
-    const int32_t* knights = pos.pieceLists[Pawn + 1];
-    for (int i = knights[0]; i >= 1; --i) {
-        Square s = knights[i];
+    for (int i = pos.pieceLists[Pawn + 1][0]; i >= 1; --i) {
+        Square s = pos.pieceLists[Pawn + 1][i];
         CaptureSteps<Side, KnightOffsets>(list, s, std::make_integer_sequence<int, 8>());
     }
-    const int32_t* bishops = pos.pieceLists[Pawn + 2];
-    for (int i = bishops[0]; i >= 1; --i) {
-        Square s = bishops[i];
+    for (int i = pos.pieceLists[Pawn + 2][0]; i >= 1; --i) {
+        Square s = pos.pieceLists[Pawn + 2][i];
         CaptureSlides<Side, BishopSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* rooks = pos.pieceLists[Pawn + 3];
-    for (int i = rooks[0]; i >= 1; --i) {
-        Square s = rooks[i];
+    for (int i = pos.pieceLists[Pawn + 3][0]; i >= 1; --i) {
+        Square s = pos.pieceLists[Pawn + 3][i];
         CaptureSlides<Side, RookSteps>(list, s, std::make_integer_sequence<int, 4>());
     }
-    const int32_t* queens = pos.pieceLists[Pawn + 4];
-    for (int i = queens[0]; i >= 1; --i) {
-        Square s = queens[i];
+    for (int i = pos.pieceLists[Pawn + 4][0]; i >= 1; --i) {
+        Square s = pos.pieceLists[Pawn + 4][i];
         CaptureSlides<Side, CaptureQueenSteps>(list, s, std::make_integer_sequence<int, 8>());
     }
     Square k = T::KingSquare();

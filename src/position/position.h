@@ -131,7 +131,11 @@ struct Position {
     int32_t& blackKingSquare() { return pieceLists[BlackKing][0]; }
 };
 
-// The calling thread's position.
+// The calling thread's position. The hot loops index it directly
+// (pos.pieceLists[p][i], pos.board[s]) rather than through a pointer to a
+// list or a cell: the record lies at a fixed offset from the thread pointer,
+// which the processor adds by itself, while a pointer into it must first
+// read the thread pointer and then holds a register.
 extern PER_THREAD Position pos;
 
 extern uint32_t IndexKeyTable[14][120];
