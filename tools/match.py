@@ -578,8 +578,14 @@ class Game:
         label = self.args.opponent_label
         return ("Tarnsel", label) if self.tarnsel_white else (label, "Tarnsel")
 
-    def start_player(self, which, cpu):
+    def own_cpus(self, which):
+        """The processor set of an engine (None: the game's processor), the one
+        of this game's slot when several games run side by side."""
         own = self.args.engine_cpus if which == "Tarnsel" else self.args.opponent_cpus
+        return own[self.slot % len(own)] if own else None
+
+    def start_player(self, which, cpu):
+        own = self.own_cpus(which)
         if own is not None:
             cpu = own
         if which == "Tarnsel" or self.args.opponent == "tarnsel":
@@ -608,13 +614,16 @@ class Game:
         options = [] if which == "Tarnsel" or self.args.opponent == "tarnsel" else self.args.opponent_options
         return UciPlayer(engine, self.args, options, strict=(which == "Tarnsel"))
 
-    def play(self, cpu=None):
+    def play(self, cpu=None, slot=0):
         self.folders = []
+        self.slot = slot
         tc = self.args.time_control
         players = [None, None]
         referee = None
         try:
-            referee = Referee(self.args.referee, self.log, cpu)
+            # The referee thinks while the opponent waits: it shares the opponent's processors.
+            opponent_cpus = self.own_cpus(self.args.opponent_label)
+            referee = Referee(self.args.referee, self.log, opponent_cpus if opponent_cpus is not None else cpu)
             if self.opening and not re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?", self.opening[0]):
                 self.opening = coordinate_opening(referee, self.opening)
             white, black = self.names()
@@ -826,6 +835,11 @@ def format_rating(opponent_elo, wins, losses, draws):
             f"(95% interval {on_scale(low, '-inf')} .. {on_scale(high, '+inf')})")
 
 
+def parse_cpu_sets(text):
+    """'5-8/10-13' -> [{5, 6, 7, 8}, {10, 11, 12, 13}]: one set per game at a time."""
+    return [set(parse_cpus(part)) for part in text.split("/")]
+
+
 def parse_cpus(text):
     """'8-11,14' -> [8, 9, 10, 11, 14]."""
     cpus = []
@@ -836,6 +850,13 @@ def parse_cpus(text):
         else:
             cpus.append(int(part))
     return cpus
+
+
+def write_pgn(path, games):
+    with open(path + ".part", "w") as out:
+        for game in games:
+            out.write(game.pgn() + "\n")
+    os.replace(path + ".part", path)
 
 
 def main(argv=None):
@@ -858,8 +879,10 @@ def main(argv=None):
                              "time has one, shared by its two engines and the referee")
     parser.add_argument("--engine-cpus", default=None,
                         help="processors of Tarnsel's own, e.g. '7-10' (for several threads); with "
-                             "--opponent-cpus each engine has its set, the referee the opponent's")
-    parser.add_argument("--opponent-cpus", default=None, help="processors of the opponent's own, e.g. '11'")
+                             "--opponent-cpus each engine has its set, the referee the opponent's; "
+                             "'5-8/10-13' gives each of two games at a time a set of its own")
+    parser.add_argument("--opponent-cpus", default=None,
+                        help="processors of the opponent's own, e.g. '11' (or '9/14', a set per game at a time)")
     parser.add_argument("--opponent-setting", action="append", default=[], metavar="KEY=VALUE",
                         help="with --opponent tarnsel (the same engine as its own opponent): a Tarnsel.ini "
                              "setting of the opponent, e.g. Threads=1")
@@ -898,8 +921,11 @@ def main(argv=None):
         protocol, opponent_argv = opponent_command(args.opponent)
     args.opponent_options = []
     args.opponent_label = args.opponent
-    args.engine_cpus = set(parse_cpus(args.engine_cpus)) if args.engine_cpus else None
-    args.opponent_cpus = set(parse_cpus(args.opponent_cpus)) if args.opponent_cpus else None
+    args.engine_cpus = parse_cpu_sets(args.engine_cpus) if args.engine_cpus else None
+    args.opponent_cpus = parse_cpu_sets(args.opponent_cpus) if args.opponent_cpus else None
+    for name, sets in (("--engine-cpus", args.engine_cpus), ("--opponent-cpus", args.opponent_cpus)):
+        if sets and len(sets) > 1 and len(sets) < args.concurrency:
+            parser.error(f"{name} names {len(sets)} processor sets for {args.concurrency} games at a time")
     args.opponent_settings = []
     for text in args.opponent_setting:
         if "=" not in text:
@@ -965,7 +991,7 @@ def main(argv=None):
                     return
                 game = pending.pop(0)
             try:
-                game.play(cpus[slot] if cpus else None)
+                game.play(cpus[slot] if cpus else None, slot)
             except Exception as error:  # a fault of this tool must not pass as a quiet run
                 game.failure = Failure("match tool", f"{type(error).__name__}: {error}")
                 game.reason = str(game.failure)
@@ -978,6 +1004,8 @@ def main(argv=None):
                     note = f"  {whose}: {game.failure}"
                 print(f"Game {game.round}: {white} - {black} {game.result} ({game.reason}), "
                       f"{len(game.moves)} plies{note}", flush=True)
+                if args.pgn:  # the games so far, so that a long match stopped early keeps them
+                    write_pgn(args.pgn, sorted(finished, key=lambda g: g.round))
 
     threads = [threading.Thread(target=worker, args=(k,)) for k in range(max(1, args.concurrency))]
     for t in threads:
@@ -986,9 +1014,7 @@ def main(argv=None):
         t.join()
 
     if args.pgn:
-        with open(args.pgn, "w") as out:
-            for game in games:
-                out.write(game.pgn() + "\n")
+        write_pgn(args.pgn, games)
     if args.log_dir:
         os.makedirs(args.log_dir, exist_ok=True)
         for game in games:
