@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/compiler.h"
 #include "platform/table_files.h"
 #include "platform/tablebase_format.h"
 
@@ -34,28 +35,45 @@ struct Table {
 
 std::vector<Table> tables;  // table number t is tables[t - 1]
 
-// The search's threads probe at once: one at a time reads the cache, loads a
-// block into it and marks a damaged file. Registration and the cache's set-up
-// happen between searches.
+// The search's threads probe at once. The lock covers what they share: the
+// cache's slots and tags, the files' handles (opened on first use) and the
+// mark of a damaged file. A block that is not in the cache is read and
+// decompressed outside it, into the reading thread's own scratch, and copied
+// into its slot under it. Registration and the cache's set-up happen between
+// searches.
 std::mutex probeLock;
 
 // The cache: slotCount slots of TbBlockSize bytes in the caller's buffer,
-// direct-mapped by file and block. Without a cache one block of our own
+// direct-mapped by file and block. Without a cache the thread's own block
 // serves.
 uint8_t* cacheBuffer = nullptr;
 size_t slotCount = 0;
 std::vector<uint64_t> slotTag;  // 0 = empty; else (file key << 32 | block) + 1
 bool cacheWasSet = false;
-uint8_t ownBlock[TbBlockSize];
-uint64_t ownBlockTag = 0;
+// Counts registrations and cache set-ups, so that a thread's own block read
+// under an earlier one is not taken for a block of the files now registered.
+uint64_t registration = 1;
 
 #if TARNSEL_HAVE_ZSTD
 constexpr size_t MaxStoredBlock = ZSTD_COMPRESSBOUND(TbBlockSize);
-uint8_t readBuffer[MaxStoredBlock];
-ZSTD_DCtx* decompressor = nullptr;
 #else
 constexpr size_t MaxStoredBlock = TbBlockSize;
 #endif
+
+// Each thread's scratch: the block it read last (its tag and the
+// registration it belongs to), the stored bytes of a compressed block and
+// the decompression context.
+struct ThreadScratch {
+    uint8_t ownBlock[TbBlockSize];
+    uint64_t ownBlockTag;
+    uint64_t ownBlockRegistration;
+#if TARNSEL_HAVE_ZSTD
+    uint8_t readBuffer[MaxStoredBlock];
+    ZSTD_DCtx* decompressor;
+#endif
+};
+
+PER_THREAD ThreadScratch scratch;
 
 
 void PrintReport(const char* line) {
@@ -187,23 +205,22 @@ int TableNumberOf(const TbMaterial& material) {
     return 0;
 }
 
-// Loads block b of the file into dst and checks it; false (after one report
-// line, and the file dropped) when it cannot be read or fails its check.
-bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
+// Reads block b of the file through fd into dst and checks it; false when it
+// cannot be read or fails its check. The file's block table and sizes stay
+// as registered while a search runs, so this needs no lock.
+bool LoadBlock(const TableFile& f, TableFileHandle fd, uint32_t b, uint8_t* dst) {
     const uint8_t* e = f.blockTable.data() + static_cast<size_t>(b) * TbBlockEntrySize;
     const uint64_t offset = TbGetU64(e);
     const uint32_t stored = TbGetU32(e + 8);
     const uint32_t crc = TbGetU32(e + 12);
     const size_t length = b + 1 < f.blocks ? TbBlockSize
                                            : static_cast<size_t>(f.entries - static_cast<uint64_t>(b) * TbBlockSize);
-    std::string reason;
-    if (f.fd == NoTableFile) f.fd = OpenTableFile(f.path.c_str(), reason);
-    bool ok = f.fd != NoTableFile;
+    bool ok = fd != NoTableFile;
 #if TARNSEL_HAVE_ZSTD
     if (ok && f.compressed) {
-        ok = ReadTableFile(f.fd, readBuffer, stored, offset);
+        ok = ReadTableFile(fd, scratch.readBuffer, stored, offset);
         if (ok) {
-            const size_t got = ZSTD_decompressDCtx(decompressor, dst, TbBlockSize, readBuffer, stored);
+            const size_t got = ZSTD_decompressDCtx(scratch.decompressor, dst, TbBlockSize, scratch.readBuffer, stored);
             ok = !ZSTD_isError(got) && got == length;
         }
     } else
@@ -211,14 +228,9 @@ bool LoadBlock(TableFile& f, uint32_t b, uint8_t* dst) {
     (void)stored;
 #endif
     if (ok) {
-        ok = ReadTableFile(f.fd, dst, length, offset);
+        ok = ReadTableFile(fd, dst, length, offset);
     }
-    ok = ok && TbCrc32(dst, length) == crc;
-    if (!ok) {
-        ReportLine("Tablebase file %s: block %u cannot be read or is damaged, file dropped", f.name.c_str(), b);
-        f.damaged = true;
-    }
-    return ok;
+    return ok && TbCrc32(dst, length) == crc;
 }
 
 }  // namespace
@@ -229,10 +241,8 @@ int TbInitialise(const char* folder) {
     CloseFiles();
     tables.clear();
     for (uint64_t& tag : slotTag) tag = 0;
-    ownBlockTag = 0;
-#if TARNSEL_HAVE_ZSTD
-    if (decompressor == nullptr) decompressor = ZSTD_createDCtx();
-#endif
+    ++registration;
+    TbPrepareThread();
 
     std::vector<std::string> names;
     std::string reason;
@@ -271,7 +281,7 @@ int TbInitialise(const char* folder) {
 void TbSetCache(void* buffer, size_t bytes) {
     if (cacheWasSet) CloseFiles();
     cacheWasSet = true;
-    ownBlockTag = 0;
+    ++registration;
     if (buffer == nullptr || bytes < 32) {
         cacheBuffer = nullptr;
         slotCount = 0;
@@ -334,25 +344,66 @@ uint64_t TbIndex(int table, const int* first, const int* second, int epSquare, i
     return TbIndexOfSquares(m, squares);
 }
 
+void TbPrepareThread() {
+#if TARNSEL_HAVE_ZSTD
+    if (scratch.decompressor == nullptr) scratch.decompressor = ZSTD_createDCtx();
+#endif
+}
+
+void TbReleaseThread() {
+#if TARNSEL_HAVE_ZSTD
+    ZSTD_freeDCtx(scratch.decompressor);
+    scratch.decompressor = nullptr;
+#endif
+}
+
 int TbRead(int table, int side, uint64_t index) {
-    std::lock_guard<std::mutex> lock(probeLock);
-    if (!TablePresent(table, side)) return TbBroken;
-    TableFile& f = tables[static_cast<size_t>(table) - 1].file[side];
-    if (index >= f.entries) return TbBroken;
     const uint32_t b = static_cast<uint32_t>(index / TbBlockSize);
     const uint64_t key = (static_cast<uint64_t>(table) * 2 + static_cast<uint64_t>(side)) << 32;
     const uint64_t tag = (key | b) + 1;
-    uint8_t* slot = ownBlock;
-    uint64_t* slotHolds = &ownBlockTag;
-    if (slotCount > 0) {
-        const size_t s = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32) % slotCount;
-        slot = cacheBuffer + s * TbBlockSize;
-        slotHolds = &slotTag[s];
+    TableFile* f = nullptr;
+    TableFileHandle fd = NoTableFile;
+    uint8_t* slot = nullptr;
+    size_t slotIndex = 0;
+    uint64_t readUnder = 0;
+    {
+        std::lock_guard<std::mutex> lock(probeLock);
+        if (!TablePresent(table, side)) return TbBroken;
+        f = &tables[static_cast<size_t>(table) - 1].file[side];
+        if (index >= f->entries) return TbBroken;
+        if (slotCount > 0) {
+            slotIndex = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32) % slotCount;
+            slot = cacheBuffer + slotIndex * TbBlockSize;
+            if (slotTag[slotIndex] == tag) return static_cast<int8_t>(slot[index % TbBlockSize]);
+        } else if (scratch.ownBlockTag == tag && scratch.ownBlockRegistration == registration) {
+            return static_cast<int8_t>(scratch.ownBlock[index % TbBlockSize]);
+        }
+        if (f->fd == NoTableFile) {
+            std::string reason;
+            f->fd = OpenTableFile(f->path.c_str(), reason);
+        }
+        fd = f->fd;
+        readUnder = registration;
     }
-    if (*slotHolds != tag) {
-        *slotHolds = 0;
-        if (!LoadBlock(f, b, slot)) return TbBroken;
-        *slotHolds = tag;
+
+    // The slow part, a file read and a decompression, while other threads probe.
+    TbPrepareThread();  // a thread that was not prepared gets its context at its first block
+    scratch.ownBlockTag = 0;
+    const bool ok = LoadBlock(*f, fd, b, scratch.ownBlock);
+
+    std::lock_guard<std::mutex> lock(probeLock);
+    if (!ok) {
+        // Several threads may fail on the same block at once: one reports it.
+        if (!f->damaged)
+            ReportLine("Tablebase file %s: block %u cannot be read or is damaged, file dropped", f->name.c_str(), b);
+        f->damaged = true;
+        return TbBroken;
     }
-    return static_cast<int8_t>(slot[index % TbBlockSize]);
+    scratch.ownBlockTag = tag;
+    scratch.ownBlockRegistration = readUnder;
+    if (slot != nullptr && registration == readUnder) {
+        std::memcpy(slot, scratch.ownBlock, TbBlockSize);
+        slotTag[slotIndex] = tag;
+    }
+    return static_cast<int8_t>(scratch.ownBlock[index % TbBlockSize]);
 }

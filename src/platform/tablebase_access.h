@@ -3,7 +3,7 @@
 // and block table only; values are read block by block through a cache of
 // decompressed 8260-byte blocks in a buffer the caller owns. Nothing here is
 // allocated after start-up: a probe costs at most one file read and one
-// decompression into memory that exists already.
+// decompression into memory that exists already (each thread's own).
 //
 // Reports (one line each, on standard output unless TbSetReport says otherwise): a file that is not ours, does
 // not match its name, is truncated or fails its checksum is named and not
@@ -48,4 +48,13 @@ int TbTablePresent(int table, int side);
 uint64_t TbIndex(int table, const int* first, const int* second, int epSquare, int invert);
 
 // The stored byte of the position; TbBroken (127) when it cannot be read.
+// Threads may read at once: each has scratch of its own for the block it
+// decompresses, and they share the cache.
 int TbRead(int table, int side, uint64_t index);
+
+// A search thread's decompression context, made when the thread starts (so
+// that its first probe allocates nothing) and freed before it ends. The
+// thread that registers the tables has one from TbInitialise; a thread that
+// reads without one gets it at its first block read.
+void TbPrepareThread();
+void TbReleaseThread();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eval/eval_state.h"
+#include "platform/tablebase_access.h"
 #include "search/root_search.h"
 #include "search/search_thread.h"
 
@@ -59,6 +60,7 @@ void PublishCounts() {
 void HelperMain(int index, uint64_t seen) {
     thisThread.threadIndex = index;
     AllocatePawnTable();
+    TbPrepareThread();
     std::unique_lock<std::mutex> lock(pool.mutex);
     for (;;) {
         pool.wake.wait(lock, [&] { return pool.closing || pool.generation != seen; });
@@ -81,6 +83,7 @@ void HelperMain(int index, uint64_t seen) {
         if (--pool.searching == 0) pool.idle.notify_all();
     }
     lock.unlock();
+    TbReleaseThread();
     ReleasePawnTable();
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "knowledge/tablebase.h"
@@ -151,6 +152,71 @@ TEST_F(TablebaseFiles, DamagedBlockIsReportedOnceAndDropsItsFile) {
     EXPECT_FALSE(TbTablePresent(t, 1));
 }
 
+TEST_F(TablebaseFiles, ThreadsReadingAtOnceGetTheValuesOneThreadReads) {
+    // Four threads read every entry of three tables at once, each hopping
+    // from block to block in an order of its own, so that nearly every read
+    // loads a block while others load theirs: without a cache, with a cache
+    // of two slots that the threads keep taking from each other, and with a
+    // cache that holds every block.
+    struct Table {
+        TbMaterial material;
+        int number;
+        std::vector<int> values[2];
+    };
+    std::vector<Table> tables = {{TbMaterial{{{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}}, 0, {}},
+                                 {TbMaterial{{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}}, 0, {}},
+                                 {TbMaterial{{{1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}}}, 0, {}}};
+    int men = 0;
+    Registering(generated->folder(), men);
+    ASSERT_EQ(men, 3);
+    TbSetCache(nullptr, 0);
+    for (Table& t : tables) {
+        int counts[10];
+        for (int k = 0; k < 5; ++k) {
+            counts[k] = t.material.count[0][k];
+            counts[5 + k] = t.material.count[1][k];
+        }
+        t.number = TbFindTable(counts);
+        ASSERT_GT(t.number, 0);
+        for (int side = 0; side < 2; ++side)
+            for (uint64_t i = 0; i < TbEntryCount(t.material); ++i) t.values[side].push_back(TbRead(t.number, side, i));
+    }
+    static char twoSlots[2 * TbBlockSize];
+    static char allBlocks[64 * TbBlockSize];
+    const std::vector<std::pair<char*, size_t>> caches = {
+        {nullptr, 0}, {twoSlots, sizeof twoSlots}, {allBlocks, sizeof allBlocks}};
+    for (const auto& cache : caches) {
+        TbSetCache(cache.first, cache.second);
+        constexpr int ThreadCount = 4;
+        std::vector<uint64_t> wrong(ThreadCount, 0), reads(ThreadCount, 0);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < ThreadCount; ++k)
+            threads.emplace_back([&, k] {
+                TbPrepareThread();
+                for (const Table& t : tables)
+                    for (int pass = 0; pass < 2; ++pass) {
+                        const int side = (k + pass) % 2;
+                        const uint64_t n = t.values[side].size();
+                        const uint64_t blocks = (n + TbBlockSize - 1) / TbBlockSize;
+                        // The i-th read takes block (i + k) % blocks, at an offset that grows.
+                        for (uint64_t i = 0; i < n; i += 101) {
+                            const uint64_t index =
+                                ((i + static_cast<uint64_t>(k)) % blocks) * TbBlockSize + (i / blocks) % TbBlockSize;
+                            if (index >= n) continue;
+                            ++reads[k];
+                            if (TbRead(t.number, side, index) != t.values[side][index]) ++wrong[k];
+                        }
+                    }
+                TbReleaseThread();
+            });
+        for (std::thread& t : threads) t.join();
+        for (int k = 0; k < ThreadCount; ++k) {
+            EXPECT_GT(reads[k], 1000u);
+            EXPECT_EQ(wrong[k], 0u) << "thread " << k << ", cache of " << cache.second << " bytes";
+        }
+    }
+}
+
 TEST_F(TablebaseFiles, FoldersThatCannotBeReadGiveOneLineAndNoTables) {
     int men = -1;
     EXPECT_EQ(Registering("/nonexistent-tarnsel-tables", men), "");
@@ -240,6 +306,40 @@ TEST_F(TablebaseProbe, ScoresCountMatesFromTheRoot) {
     // No table for these: no answer.
     ASSERT_TRUE(SetupForTests("8/8/8/8/8/2k5/8/KBN5 w - -"));
     EXPECT_EQ(ProbeTablebase(0, 0, 0), NoTablebaseResult);
+}
+
+TEST_F(TablebaseProbe, ThreadsProbeTheirOwnPositions) {
+    // Each thread holds a position of its own, as a search thread does, and
+    // probes it many times while the others probe theirs: every answer must be
+    // its own position's.
+    const std::vector<const char*> fens = {
+        "7k/8/6K1/8/8/8/8/R7 w - -",   // mate in 1
+        "7k/8/5K2/8/8/8/8/6R1 w - -",  // mate in 2
+        "r7/8/8/8/8/6k1/8/7K b - -",   // Black mates in 1
+        "8/8/8/8/8/1k6/2q5/K7 w - -",  // stalemate
+        "8/8/8/8/8/1k6/p7/K7 w - -",   // kpk, stalemate
+        "4k3/8/8/8/8/8/4P3/4K3 w - -", // kpk, a win
+    };
+    std::vector<Position> positions;
+    std::vector<Score> expected;
+    for (const char* fen : fens) {
+        ASSERT_TRUE(SetupForTests(fen)) << fen;
+        positions.push_back(pos);
+        expected.push_back(ProbeTablebase(1, pos.sideToMove, pos.epSquare));
+        ASSERT_NE(expected.back(), NoTablebaseResult) << fen;
+    }
+    std::vector<int> wrong(fens.size(), 0);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < fens.size(); ++k)
+        threads.emplace_back([&, k] {
+            TbPrepareThread();
+            pos = positions[k];
+            for (int n = 0; n < 2000; ++n)
+                if (ProbeTablebase(1, pos.sideToMove, pos.epSquare) != expected[k]) ++wrong[k];
+            TbReleaseThread();
+        });
+    for (std::thread& t : threads) t.join();
+    for (size_t k = 0; k < fens.size(); ++k) EXPECT_EQ(wrong[k], 0) << fens[k];
 }
 
 TEST_F(TablebaseProbe, NoTablesMeansNoProbeLimitButBareKingsStillDraw) {

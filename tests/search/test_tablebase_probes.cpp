@@ -6,8 +6,11 @@
 
 #include "knowledge/tablebase.h"
 #include "knowledge/tablebase_fixture.h"
+#include "platform/tablebase_access.h"
+#include "platform/tablebase_format.h"
 #include "search/search_fixture.h"
 #include "search/search_limits.h"
+#include "search/search_threads.h"
 #include "support/moves_helpers.h"
 
 namespace {
@@ -70,6 +73,46 @@ TEST_F(TablebaseSearch, RootLowersTheProbeLimitWhereAWinningMoveLeavesTheTables)
             EXPECT_STREQ(text, "e4d5");
         }
     }
+}
+
+// Four threads search a five-man position whose captures lead into the
+// four-man tables, each probing its own positions through the shared cache
+// (the cache kept small, so that blocks are loaded while others read).
+TEST_F(TablebaseSearch, ThreadsSearchIntoTheTablesTogether) {
+    const std::string generated = TARNSEL_TABLE_DIR;
+    if (!TablebaseFixture::PathExists(generated + "/complete"))
+        GTEST_SKIP() << "no tables in " << generated << " (cmake --build build --target tables)";
+    Use(generated);
+    static char fourSlots[4 * TbBlockSize];
+    TbSetCache(fourSlots, sizeof fourSlots);
+    NoDeadlineAndNoInput();
+    struct Case {
+        const char* fen;
+        const char* move;
+    };
+    // The queen takes the rook with check, leaving king, queen and pawn
+    // against king; the same with the colours exchanged; and rook and pawn
+    // against rook, where the tree reaches the tables after exchanges.
+    const Case cases[] = {{"3r3k/8/8/8/8/8/P7/K2Q4 w - -", "d1d8"},
+                          {"k2q4/p7/8/8/8/8/8/3R3K b - -", "d8d1"},
+                          {"8/5k2/8/3p4/8/2K5/1R6/6r1 w - -", nullptr}};
+    for (int threads : {1, 4}) {
+        SetSearchThreads(threads);
+        for (const Case& c : cases) {
+            Setup(c.fen);
+            ClearTranspositionTables();
+            searchDepthLimit = c.move ? 7 : 8;
+            const std::string move = Text(RootSearch());
+            if (c.move) {
+                EXPECT_EQ(move, c.move) << c.fen << ", " << threads << " threads";
+                EXPECT_GT(thisThread.rootScore, MateBandTop) << c.fen << ", " << threads << " threads";
+            } else {
+                EXPECT_NE(FindMove(move.c_str()), 0) << c.fen << ", " << threads << " threads";
+            }
+            EXPECT_GT(thisThread.tablebaseHits, 0u) << c.fen << ", " << threads << " threads";
+        }
+    }
+    SetSearchThreads(1);
 }
 
 // The tables' mates score exactly what the search gives the same mates by
