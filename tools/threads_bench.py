@@ -4,6 +4,7 @@ search signature's positions, over UCI.
 
   tools/threads_bench.py [--engine build/tarnsel] [--threads 1,2,4,8] [--seconds 3]
                          [--depth 11] [--depth-threads 1,4] [--cpus 7-14] [--hash 64]
+                         [--fen FEN ...] [--tb-path run/tb] [--base-engine OTHER]
 
 For each thread count: the nodes per second of fixed-time searches ("go
 movetime"), summed over the positions, and its ratio to the first count's.
@@ -28,13 +29,15 @@ from search_bench import signature_positions  # noqa: E402  the same positions a
 
 
 class Engine:
-    def __init__(self, path, cpus, threads, hash_mb):
+    def __init__(self, path, cpus, threads, hash_mb, tb_path=None):
         command = [os.path.abspath(path)]
         if cpus and shutil.which("taskset"):
             command = ["taskset", "-c", cpus] + command
         self.scratch = tempfile.TemporaryDirectory()
         with open(os.path.join(self.scratch.name, "Tarnsel.ini"), "w") as ini:
             ini.write("BookLearn FALSE\nHash %d\n" % hash_mb)
+            if tb_path:
+                ini.write("TbPath %s\n" % os.path.abspath(tb_path))
         self.proc = subprocess.Popen(command, cwd=self.scratch.name, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True, bufsize=1)
         self.send("uci")
@@ -72,16 +75,23 @@ def main():
     parser.add_argument("--depth-threads", default="1,4")
     parser.add_argument("--cpus", default="")
     parser.add_argument("--hash", type=int, default=64)
+    parser.add_argument("--fen", action="append", default=[], help="a position to search (repeatable)")
+    parser.add_argument("--tb-path", default=None, help="endgame tables: each count also measured with them")
+    parser.add_argument("--base-engine", default=None, help="another build, measured beside --engine")
     args = parser.parse_args()
-    positions = signature_positions()
+    positions = args.fen or signature_positions()
 
+    runs = []  # (label, engine, tables)
+    for label, path in (("engine", args.engine), ("base", args.base_engine)):
+        if path:
+            runs += [(label, path, None)] + ([(label, path, args.tb_path)] if args.tb_path else [])
     base = None
     print("threads  nodes/s     ratio   (%d positions, %.1f s each)" % (len(positions), args.seconds))
-    for threads in [int(t) for t in args.threads.split(",")]:
-        engine = Engine(args.engine, args.cpus, threads, args.hash)
-        nodes = seconds = 0.0
+    for threads, (label, path, tables) in [(int(t), run) for t in args.threads.split(",") for run in runs]:
+        engine = Engine(path, args.cpus, threads, args.hash, tables)
+        nodes = seconds = hits = 0.0
         for fen in positions:
-            n = 0
+            n = h = 0
             engine.send("ucinewgame")
             engine.send("position fen " + fen)
             engine.send("isready")
@@ -94,12 +104,18 @@ def main():
                 m = re.search(r" nodes (\d+)", line)
                 if m:
                     n = int(m.group(1))
+                m = re.search(r" tbhits (\d+)", line)
+                if m:
+                    h = int(m.group(1))
             nodes += n
+            hits += h
             seconds += s
         engine.quit()
         rate = nodes / seconds
         base = base or rate
-        print("%7d  %10.0f  %5.2fx" % (threads, rate, rate / base))
+        shown = ("  " + label if args.base_engine else "") + (
+            ("  tables (%.0f tbhits/s)" % (hits / seconds) if tables else "  no tables") if args.tb_path else "")
+        print("%7d  %10.0f  %5.2fx%s" % (threads, rate, rate / base, shown))
         sys.stdout.flush()
 
     if args.depth > 0:

@@ -36,11 +36,12 @@ struct Table {
 std::vector<Table> tables;  // table number t is tables[t - 1]
 
 // The search's threads probe at once. The lock covers what they share: the
-// cache's slots and tags, the files' handles (opened on first use) and the
-// mark of a damaged file. A block that is not in the cache is read and
-// decompressed outside it, into the reading thread's own scratch, and copied
-// into its slot under it. Registration and the cache's set-up happen between
-// searches.
+// cache's tags, the files' handles (opened on first use) and the mark of a
+// damaged file. A block that is not in the cache is read and decompressed
+// outside it: into its slot, which is marked busy meanwhile (a thread that
+// wants a busy slot reads its block into its own scratch instead). A slot's
+// bytes are read under the lock only, so no thread reads a slot that another
+// is filling. Registration and the cache's set-up happen between searches.
 std::mutex probeLock;
 
 // The cache: slotCount slots of TbBlockSize bytes in the caller's buffer,
@@ -49,6 +50,7 @@ std::mutex probeLock;
 uint8_t* cacheBuffer = nullptr;
 size_t slotCount = 0;
 std::vector<uint64_t> slotTag;  // 0 = empty; else (file key << 32 | block) + 1
+std::vector<uint8_t> slotBusy;  // 1 while a thread fills the slot
 bool cacheWasSet = false;
 // Counts registrations and cache set-ups, so that a thread's own block read
 // under an earlier one is not taken for a block of the files now registered.
@@ -286,11 +288,13 @@ void TbSetCache(void* buffer, size_t bytes) {
         cacheBuffer = nullptr;
         slotCount = 0;
         slotTag.clear();
+        slotBusy.clear();
         return;
     }
     cacheBuffer = static_cast<uint8_t*>(buffer);
     slotCount = bytes / TbBlockSize;
     slotTag.assign(slotCount, 0);
+    slotBusy.assign(slotCount, 0);
 }
 
 int TbFindTable(const int counts[10]) {
@@ -363,8 +367,9 @@ int TbRead(int table, int side, uint64_t index) {
     const uint64_t tag = (key | b) + 1;
     TableFile* f = nullptr;
     TableFileHandle fd = NoTableFile;
-    uint8_t* slot = nullptr;
+    uint8_t* block = scratch.ownBlock;  // where the block is read into
     size_t slotIndex = 0;
+    bool intoSlot = false;
     uint64_t readUnder = 0;
     {
         std::lock_guard<std::mutex> lock(probeLock);
@@ -373,8 +378,14 @@ int TbRead(int table, int side, uint64_t index) {
         if (index >= f->entries) return TbBroken;
         if (slotCount > 0) {
             slotIndex = static_cast<size_t>((tag * 0x9E3779B97F4A7C15ull) >> 32) % slotCount;
-            slot = cacheBuffer + slotIndex * TbBlockSize;
+            uint8_t* slot = cacheBuffer + slotIndex * TbBlockSize;
             if (slotTag[slotIndex] == tag) return static_cast<int8_t>(slot[index % TbBlockSize]);
+            if (!slotBusy[slotIndex]) {
+                slotBusy[slotIndex] = 1;
+                slotTag[slotIndex] = 0;
+                block = slot;
+                intoSlot = true;
+            }
         } else if (scratch.ownBlockTag == tag && scratch.ownBlockRegistration == registration) {
             return static_cast<int8_t>(scratch.ownBlock[index % TbBlockSize]);
         }
@@ -388,10 +399,12 @@ int TbRead(int table, int side, uint64_t index) {
 
     // The slow part, a file read and a decompression, while other threads probe.
     TbPrepareThread();  // a thread that was not prepared gets its context at its first block
-    scratch.ownBlockTag = 0;
-    const bool ok = LoadBlock(*f, fd, b, scratch.ownBlock);
+    if (!intoSlot) scratch.ownBlockTag = 0;
+    const bool ok = LoadBlock(*f, fd, b, block);
 
     std::lock_guard<std::mutex> lock(probeLock);
+    const bool sameCache = registration == readUnder;
+    if (intoSlot && sameCache) slotBusy[slotIndex] = 0;
     if (!ok) {
         // Several threads may fail on the same block at once: one reports it.
         if (!f->damaged)
@@ -399,11 +412,11 @@ int TbRead(int table, int side, uint64_t index) {
         f->damaged = true;
         return TbBroken;
     }
-    scratch.ownBlockTag = tag;
-    scratch.ownBlockRegistration = readUnder;
-    if (slot != nullptr && registration == readUnder) {
-        std::memcpy(slot, scratch.ownBlock, TbBlockSize);
-        slotTag[slotIndex] = tag;
+    if (intoSlot) {
+        if (sameCache) slotTag[slotIndex] = tag;
+    } else {
+        scratch.ownBlockTag = tag;
+        scratch.ownBlockRegistration = readUnder;
     }
-    return static_cast<int8_t>(scratch.ownBlock[index % TbBlockSize]);
+    return static_cast<int8_t>(block[index % TbBlockSize]);
 }
