@@ -101,7 +101,7 @@ TEST_F(TablebaseSearch, ThreadsSearchIntoTheTablesTogether) {
         for (const Case& c : cases) {
             Setup(c.fen);
             ClearTranspositionTables();
-            searchDepthLimit = c.move ? 7 : 8;
+            searchLimits.depth = c.move ? 7 : 8;
             const std::string move = Text(RootSearch());
             if (c.move) {
                 EXPECT_EQ(move, c.move) << c.fen << ", " << threads << " threads";
