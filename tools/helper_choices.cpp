@@ -123,7 +123,7 @@ int TimeToDepth(const std::vector<std::string>& positions, int depth, int rounds
         std::printf("total %-10s %8.2f s %12llu nodes\n", names[v], totalSeconds[v], totalNodes[v]);
     std::printf("total same-depth/staggered time %.3f nodes %.3f\n", totalSeconds[1] / totalSeconds[0],
                 static_cast<double>(totalNodes[1]) / static_cast<double>(totalNodes[0]));
-    staggerHelpers = false;
+    staggerHelpers = true;
     return 0;
 }
 

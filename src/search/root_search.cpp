@@ -32,7 +32,7 @@
 int ExtraPlySearch = 3;
 bool rootUsesBook = true;
 SearchLimits searchLimits;
-bool staggerHelpers = false;
+bool staggerHelpers = true;
 
 constexpr Score AspirationWidth = 31;
 
@@ -597,8 +597,7 @@ Move SearchRoot() {
     if (count == 1 && !(chosenMoves && !MateEndsSearch())) return PlayOnlyMove(list[0].move);
     LimitTablebaseProbes<Side>(list, count);
     StartHelpers(Side, list, count);
-    // The main thread's move is played, never a helper's: the helpers deepen
-    // as it does, and in 463 searches of 2 seconds with 4 threads a helper
+    // The main thread's move is played, never a helper's: in 463 searches of 2 seconds with 4 threads a helper
     // had completed a deeper iteration than the main thread when it stopped
     // twice, never one with a better score: a helper's deeper, better result
     // was never there to take (tools/helper_choices.py candidates).
@@ -624,12 +623,13 @@ void SearchRootHelper(int side, MoveEntry* list, int count) {
     thisThread.movesOfEarlierLines = 0;
     thisThread.rootMoveCount = count;
     thisThread.rootMoveNumber = 0;
-    // Every helper deepens from depth 1 as the main thread does. Starting
-    // every other helper one iteration deeper put it only the first
-    // iteration's time ahead, and measured no better: with 4 threads to depth
-    // 10 on the benchmark's positions the staggered helpers took 139 s and
-    // the same-depth ones 131 s over four interleaved rounds (per round 0.86
-    // to 1.03 of the staggered time; tools/helper_choices.py depth).
+    // Every other helper starts one iteration deeper, so that the threads do
+    // not all finish the same iterations at the same moments. Helpers that all
+    // deepen from depth 1 reached depth 10 about as fast (131 s against 139 s
+    // with 4 threads over the benchmark's positions, within the noise of four
+    // interleaved rounds; tools/helper_choices.py depth); the staggered ones
+    // stay because they are what the games of 4 threads against 1 and against
+    // Stockfish's levels measured.
     const int first = staggerHelpers ? thisThread.threadIndex % 2 : 0;
     if (side == 0)
         Deepen<0>(list, count, first);

@@ -21,8 +21,8 @@ Move SearchRootBlack();
 // the main thread stops it.
 void SearchRootHelper(int side, MoveEntry* list, int count);
 // Whether every other helper starts one iteration deeper than the main
-// thread (true) or every helper starts at depth 1 as it does (false, the
-// engine's choice; the other is kept for tools/helper_choices to measure).
+// thread (true, the engine's choice) or every helper starts at depth 1 as it
+// does (false; kept for tools/helper_choices to measure).
 extern bool staggerHelpers;
 
 
