@@ -30,7 +30,7 @@ struct StrengthPoint {
     double blindness;
 };
 constexpr StrengthPoint StrengthScale[] = {
-    {1350, 2.8, 0.65}, {1500, 3.0, 0.55}, {1650, 3.65, 0.37}, {1800, 5.7, 0.10}, {1900, 7.0, 0.05}, {2000, 9.0, 0.0},
+    {1350, 2.8, 0.65}, {1500, 3.0, 0.55}, {1650, 3.65, 0.37}, {1800, 4.9, 0.21}, {1900, 7.0, 0.05}, {2000, 9.0, 0.0},
 };
 constexpr int StrengthPoints = sizeof StrengthScale / sizeof StrengthScale[0];
 
