@@ -835,6 +835,17 @@ def format_rating(opponent_elo, wins, losses, draws):
             f"(95% interval {on_scale(low, '-inf')} .. {on_scale(high, '+inf')})")
 
 
+def parse_pairs(parser, flag, what, texts):
+    """The NAME=VALUE words of a repeatable option, as (name, value) pairs."""
+    pairs = []
+    for text in texts:
+        if "=" not in text:
+            parser.error(f"{flag} wants {what}=VALUE, not '{text}'")
+        name, value = text.split("=", 1)
+        pairs.append((name.strip(), value.strip()))
+    return pairs
+
+
 def parse_cpu_sets(text):
     """'5-8/10-13' -> [{5, 6, 7, 8}, {10, 11, 12, 13}]: one set per game at a time."""
     return [set(parse_cpus(part)) for part in text.split("/")]
@@ -926,12 +937,7 @@ def main(argv=None):
     for name, sets in (("--engine-cpus", args.engine_cpus), ("--opponent-cpus", args.opponent_cpus)):
         if sets and len(sets) > 1 and len(sets) < args.concurrency:
             parser.error(f"{name} names {len(sets)} processor sets for {args.concurrency} games at a time")
-    args.opponent_settings = []
-    for text in args.opponent_setting:
-        if "=" not in text:
-            parser.error(f"--opponent-setting wants KEY=VALUE, not '{text}'")
-        key, value = text.split("=", 1)
-        args.opponent_settings.append((key.strip(), value.strip()))
+    args.opponent_settings = parse_pairs(parser, "--opponent-setting", "KEY", args.opponent_setting)
     if args.opponent == "tarnsel":
         shown = " ".join(f"{k}={v}" for k, v in args.opponent_settings)
         args.opponent_label = f"Tarnsel {shown}".strip() if shown else "Tarnsel (opponent)"
@@ -940,17 +946,8 @@ def main(argv=None):
             parser.error("--elo needs --opponent stockfish")
         args.opponent_options += [("UCI_LimitStrength", "true"), ("UCI_Elo", str(args.elo))]
         args.opponent_label = f"stockfish-{args.elo}"
-    args.engine_settings = []
-    for text in args.setting:
-        if "=" not in text:
-            parser.error(f"--setting wants KEY=VALUE, not '{text}'")
-        key, value = text.split("=", 1)
-        args.engine_settings.append((key.strip(), value.strip()))
-    for text in args.option:
-        if "=" not in text:
-            parser.error(f"--option wants NAME=VALUE, not '{text}'")
-        name, value = text.split("=", 1)
-        args.opponent_options.append((name.strip(), value.strip()))
+    args.engine_settings = parse_pairs(parser, "--setting", "KEY", args.setting)
+    args.opponent_options += parse_pairs(parser, "--option", "NAME", args.option)
     if args.opponent_options and protocol != "uci":
         parser.error("--elo and --option are for UCI opponents")
     if protocol == "uci" and not any(name == "Hash" for name, _ in args.opponent_options):
