@@ -17,7 +17,7 @@
 # and leaves the rest to the build, which says what it cannot find.
 set -eu
 
-engine_packages="g++ cmake make libzstd-dev"
+engine_packages="g++ cmake make libzstd-dev zlib1g-dev"
 # file and dpkg-dev for cpack's shared-library dependencies, lintian for the check.
 package_packages="dpkg-dev file lintian"
 # python3: the match and benchmark scripts. tmux gives the Wine tests a
@@ -25,7 +25,7 @@ package_packages="dpkg-dev file lintian"
 # xboard and xvfb run the real GUI headless.
 tests_packages="$engine_packages libgtest-dev libgaviotatb-dev gaviotatb python3
 stockfish sjeng fairymax polyglot pgn-extract
-g++-mingw-w64-x86-64-posix wine wine64 tmux man-db groff-base xboard xvfb"
+g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 tmux man-db groff-base xboard xvfb"
 
 mode=install
 case "${1:-}" in

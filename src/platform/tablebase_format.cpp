@@ -3,6 +3,9 @@
 #if TARNSEL_HAVE_ZSTD
 #include <zstd.h>
 #endif
+#if TARNSEL_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -223,6 +226,17 @@ uint64_t TbGetU64(const uint8_t* p) {
 }
 
 uint32_t TbCrc32(const void* data, size_t length, uint32_t crc) {
+#if TARNSEL_HAVE_ZLIB
+    // zlib takes a null pointer for a request of its starting value: an empty
+    // piece must leave the CRC as it is.
+    if (length == 0) return crc;
+    return static_cast<uint32_t>(crc32_z(crc, static_cast<const Bytef*>(data), length));
+#else
+    return TbCrc32Bytewise(data, length, crc);
+#endif
+}
+
+uint32_t TbCrc32Bytewise(const void* data, size_t length, uint32_t crc) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     crc = ~crc;
     for (size_t i = 0; i < length; ++i) crc = Crc.entry[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);

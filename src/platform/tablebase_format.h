@@ -93,7 +93,14 @@ void TbSquaresOfMen(const TbMen& men, uint64_t index, int* squares);
 bool TbHasDiagonalTwin(const TbMaterial& m, const int* squares);
 int TbDiagonalMirror(int square);
 
+// The CRC-32 of zip and PNG over length bytes, carried on from crc (0 for a
+// first piece). Every block read into the cache is checked with it, so a
+// search that lives in the tables spends much of its time here: it is zlib's
+// routine (several bytes a step) where the build has zlib, else the one below.
 uint32_t TbCrc32(const void* data, size_t length, uint32_t crc = 0);
+// The same CRC with one table lookup per byte.
+uint32_t TbCrc32Bytewise(const void* data, size_t length, uint32_t crc = 0);
+constexpr bool TbCrcFromZlib = TARNSEL_HAVE_ZLIB != 0;
 // Little-endian numbers of the header and the block table.
 uint32_t TbGetU32(const uint8_t* p);
 uint64_t TbGetU64(const uint8_t* p);

@@ -134,22 +134,31 @@ TEST_F(TablebaseFiles, BadFilesAreReportedInOneLineAndNotRegistered) {
 }
 
 TEST_F(TablebaseFiles, DamagedBlockIsReportedOnceAndDropsItsFile) {
-    SKIP_WITHOUT_COMPRESSION();
-    TablebaseFixture folder;
-    std::string bytes = TablebaseFixture::ReadFile(compressed->Path("krk.nbb.emd"));
-    bytes[bytes.size() - 40] ^= 0x11;  // inside the last block's data
-    TablebaseFixture::WriteFile(folder.Path("krk.nbb.emd"), bytes);
-    int men = 0;
-    Registering(folder.folder(), men);
-    ASSERT_EQ(men, 3);
-    const int t = KrkTable();
-    const uint64_t last = TbEntryCount(TbMaterial{{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}}) - 1;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(TbRead(t, 1, last), TbBroken);
-    EXPECT_EQ(TbRead(t, 1, 0), TbBroken);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Tablebase file krk.nbb.emd: block 4 cannot be read or is damaged, file dropped\n");
-    EXPECT_FALSE(TbTablePresent(t, 1));
+    // In a plain file only the block's CRC tells the changed byte; in a
+    // compressed one the decompression may notice it first.
+    struct Form {
+        const char* file;
+        bool compressedForm;
+    };
+    for (const Form& form : {Form{"krk.nbb", false}, Form{"krk.nbb.emd", true}}) {
+        if (form.compressedForm && !TbCanCompress) continue;
+        TablebaseFixture folder;
+        std::string bytes = TablebaseFixture::ReadFile((form.compressedForm ? compressed : plain)->Path(form.file));
+        bytes[bytes.size() - 40] ^= 0x11;  // inside the last block's data
+        TablebaseFixture::WriteFile(folder.Path(form.file), bytes);
+        int men = 0;
+        Registering(folder.folder(), men);
+        ASSERT_EQ(men, 3) << form.file;
+        const int t = KrkTable();
+        const uint64_t last = TbEntryCount(TbMaterial{{{0, 0, 0, 1, 0}, {0, 0, 0, 0, 0}}}) - 1;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(TbRead(t, 1, last), TbBroken) << form.file;
+        EXPECT_EQ(TbRead(t, 1, 0), TbBroken) << form.file;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "Tablebase file " + std::string(form.file) +
+                           ": block 4 cannot be read or is damaged, file dropped\n");
+        EXPECT_FALSE(TbTablePresent(t, 1)) << form.file;
+    }
 }
 
 TEST_F(TablebaseFiles, ThreadsReadingAtOnceGetTheValuesOneThreadReads) {

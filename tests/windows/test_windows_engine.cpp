@@ -211,8 +211,8 @@ TEST(WindowsEngine, UciSearchAnswersIsReadyAndStops) {
     EXPECT_EQ(engine.WaitExit(10000), 0);
 }
 
-// The thinking lines of a fixed-depth search without their time column, and
-// the move: what the same search gives on any system.
+// The thinking lines of a fixed-depth search without their time column, the
+// tables' reports, and the move: what the same search gives on any system.
 std::vector<std::string> FixedDepthSearch(EngineProcess& engine) {
     engine.Send("post");
     engine.Send("sd 7");
@@ -223,6 +223,10 @@ std::vector<std::string> FixedDepthSearch(EngineProcess& engine) {
     EXPECT_TRUE(found);
     std::vector<std::string> result;
     for (const std::string& line : lines) {
+        if (line.find("Tablebase file ") != std::string::npos) {
+            result.push_back(line);
+            continue;
+        }
         std::istringstream words(line);
         std::string depth, score, time, rest;
         if (!(words >> depth >> score >> time) || depth.empty() || depth[0] < '1' || depth[0] > '9') continue;
@@ -235,43 +239,58 @@ std::vector<std::string> FixedDepthSearch(EngineProcess& engine) {
 
 // Endgame tables in a folder of their own: the Windows build registers them
 // through its own file access and searches a rook ending exactly as the Linux
-// build does (plain files: the Windows build has no zstd).
+// build does (plain files: the Windows build has no zstd). With a byte of
+// every block of White's file changed, both refuse the first block the search
+// reads (its CRC fails), say so once, and search on with Black's file alone.
 TEST(WindowsEngine, EndgameTablesRegisterAndSearchAsOnLinux) {
-    TablebaseFixture tables;
-    ASSERT_TRUE(tables.Generate("krk", "--plain"));
-    const std::vector<EngineProcess::File> files = {{"krk.fen", "8/8/8/4k3/8/8/8/R3K3 w - -\n"}};
-    auto withPath = [&files](const std::string& path) {
-        std::vector<EngineProcess::File> all = files;
-        all.push_back({"Tarnsel.ini", "BookLearn FALSE\nHash 16\nTbPath " + path + "\n"});
-        return all;
-    };
-    EngineProcess native(withPath(tables.folder()));
-    // Wine's drive Z: is the Linux root.
-    EngineProcess windows(withPath("Z:" + tables.folder()), WindowsEngine(), true);
-    bool found = false;
-    std::vector<std::string> lines = native.WaitForLine("feature done=1", 10000, &found);
-    ASSERT_TRUE(found);
-    const std::string registered = "Tablebases: 2 files registered from ";
-    EXPECT_NE(std::find(lines.begin(), lines.end(), registered + tables.folder() + ", up to 3 men"), lines.end());
-    lines = windows.WaitForLine("feature done=1", 20000, &found);
-    ASSERT_TRUE(found);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), registered + "Z:" + tables.folder() + ", up to 3 men"),
-              lines.end());
+    for (const bool damaged : {false, true}) {
+        TablebaseFixture tables;
+        ASSERT_TRUE(tables.Generate("krk", "--plain"));
+        if (damaged) {
+            std::string bytes = ReadFile(tables.Path("krk.nbw"));
+            constexpr size_t blockSize = 8260, firstBlock = 64 + 5 * 16;  // header and 5 block entries
+            for (size_t at = firstBlock + 100; at < bytes.size(); at += blockSize) bytes[at] ^= 0x21;
+            TablebaseFixture::WriteFile(tables.Path("krk.nbw"), bytes);
+        }
+        const std::vector<EngineProcess::File> files = {{"krk.fen", "8/8/8/4k3/8/8/8/R3K3 w - -\n"}};
+        auto withPath = [&files](const std::string& path) {
+            std::vector<EngineProcess::File> all = files;
+            all.push_back({"Tarnsel.ini", "BookLearn FALSE\nHash 16\nTbPath " + path + "\n"});
+            return all;
+        };
+        EngineProcess native(withPath(tables.folder()));
+        // Wine's drive Z: is the Linux root.
+        EngineProcess windows(withPath("Z:" + tables.folder()), WindowsEngine(), true);
+        bool found = false;
+        std::vector<std::string> lines = native.WaitForLine("feature done=1", 10000, &found);
+        ASSERT_TRUE(found);
+        const std::string registered = "Tablebases: 2 files registered from ";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), registered + tables.folder() + ", up to 3 men"), lines.end());
+        lines = windows.WaitForLine("feature done=1", 20000, &found);
+        ASSERT_TRUE(found);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), registered + "Z:" + tables.folder() + ", up to 3 men"),
+                  lines.end());
 
-    for (EngineProcess* engine : {&native, &windows}) {
-        engine->Send("setup krk.fen 1");
-        engine->ReadLines(8, 10000);
+        for (EngineProcess* engine : {&native, &windows}) {
+            engine->Send("setup krk.fen 1");
+            engine->ReadLines(8, 10000);
+        }
+        const std::vector<std::string> expected = FixedDepthSearch(native);
+        // The tables answered: the last thinking line has a mate score.
+        ASSERT_GE(expected.size(), 2u);
+        std::istringstream last(expected[expected.size() - 2]);
+        int depth = 0, score = 0;
+        last >> depth >> score;
+        EXPECT_GT(score, 16383) << last.str();
+        const long drops = std::count_if(expected.begin(), expected.end(), [](const std::string& line) {
+            return line.find("Tablebase file krk.nbw: block ") != std::string::npos &&
+                   line.find(" cannot be read or is damaged, file dropped") != std::string::npos;
+        });
+        EXPECT_EQ(drops, damaged ? 1 : 0);
+        EXPECT_EQ(FixedDepthSearch(windows), expected) << (damaged ? "damaged" : "sound") << " tables";
+        windows.Send("quit");
+        EXPECT_EQ(windows.WaitExit(10000), 0);
     }
-    const std::vector<std::string> expected = FixedDepthSearch(native);
-    // The tables answered: the last thinking line has a mate score.
-    ASSERT_GE(expected.size(), 2u);
-    std::istringstream last(expected[expected.size() - 2]);
-    int depth = 0, score = 0;
-    last >> depth >> score;
-    EXPECT_GT(score, 16383) << last.str();
-    EXPECT_EQ(FixedDepthSearch(windows), expected);
-    windows.Send("quit");
-    EXPECT_EQ(windows.WaitExit(10000), 0);
 }
 
 // The programs need no DLL beside them: they import only from Windows itself.
