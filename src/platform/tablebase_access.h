@@ -25,7 +25,8 @@ void TbSetReport(void (*reportLine)(const char* line));
 // registered, 0 when none.
 int TbInitialise(const char* folder);
 
-// Hands the cache its buffer: bytes / 8260 blocks. Below 32 bytes there is no
+// Hands the cache its buffer: bytes / 8260 blocks, in whole sets of four
+// (of fewer when there are fewer). Below 32 bytes there is no
 // cache (every read goes to the file). When a cache was set before, every open
 // table file is closed first. The buffer stays the caller's.
 void TbSetCache(void* buffer, size_t bytes);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +160,53 @@ TEST_F(TablebaseFiles, DamagedBlockIsReportedOnceAndDropsItsFile) {
                            ": block 4 cannot be read or is damaged, file dropped\n");
         EXPECT_FALSE(TbTablePresent(t, 1)) << form.file;
     }
+}
+
+TEST_F(TablebaseFiles, BlocksInTheCacheAreNotReadAgain) {
+    // Four blocks of one file in a cache of four slots (one set): all four
+    // stay, however their reads alternate, and are neither read nor checked
+    // again. The file is then damaged on the disk: the four still read right,
+    // and the fifth block, read now, fails its check and drops the file.
+    TablebaseFixture folder;
+    for (const char* name : {"krk.nbw", "krk.nbb"})
+        TablebaseFixture::WriteFile(folder.Path(name), TablebaseFixture::ReadFile(plain->Path(name)));
+    int men = 0;
+    Registering(folder.folder(), men);
+    ASSERT_EQ(men, 3);
+    const int t = KrkTable();
+    TbSetCache(nullptr, 0);
+    const std::vector<int> values = ReadAll(t, 1);
+    static char fourSlots[4 * TbBlockSize];
+    TbSetCache(fourSlots, sizeof fourSlots);
+    auto readFourBlocks = [&] {
+        int wrong = 0;
+        for (uint64_t i = 0; i < 4 * TbBlockSize; i += 37) {
+            const uint64_t index = (i % 4) * TbBlockSize + (i / 4) % TbBlockSize;
+            if (TbRead(t, 1, index) != values[index]) ++wrong;
+        }
+        return wrong;
+    };
+    EXPECT_EQ(readFourBlocks(), 0);
+    {
+        std::fstream file(folder.Path("krk.nbb"), std::ios::in | std::ios::out | std::ios::binary);
+        const std::streamoff blocksStart = TbHeaderSize + 5 * TbBlockEntrySize;
+        for (std::streamoff b = 0; b < 5; ++b) {
+            char byte = 0;
+            file.seekg(blocksStart + b * TbBlockSize + 1000);
+            file.get(byte);
+            file.seekp(blocksStart + b * TbBlockSize + 1000);
+            file.put(static_cast<char>(byte ^ 0x44));
+        }
+        ASSERT_TRUE(file.good());
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(readFourBlocks(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(TbTablePresent(t, 1));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(TbRead(t, 1, 4 * TbBlockSize), TbBroken);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Tablebase file krk.nbb: block 4 cannot be read or is damaged, file dropped\n");
 }
 
 TEST_F(TablebaseFiles, ThreadsReadingAtOnceGetTheValuesOneThreadReads) {
