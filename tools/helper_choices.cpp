@@ -11,10 +11,12 @@
 //     helper's depth is that of any complete helper iteration).
 //   helper_choices depth [--threads N] [--depth D] [--rounds R] FILE
 //     Time and nodes (all threads) to complete depth D on every position,
-//     with the helpers staggered (every other one an iteration deeper) and
-//     with all of them at the main thread's depth, the two taking turns
-//     position by position (the order swapped each round), with the totals of
-//     each round: the rounds' spread is the noise of the machine.
+//     for three patterns of the helpers: the engine's (every other helper an
+//     iteration deeper, each taking the root moves after the first in an
+//     order of its own), the same in the main thread's root order, and the
+//     turned order with every helper from depth 1. They take turns position
+//     by position (the order shifted each round), with the totals of each
+//     round: the rounds' spread is the noise of the machine.
 //
 // tools/helper_choices.py drives both and weighs the candidates against a
 // referee engine.
@@ -94,39 +96,52 @@ int Candidates(const std::vector<std::string>& positions, int centiseconds) {
     return 0;
 }
 
+// The helper patterns "depth" compares: the engine's first.
+struct HelperPattern {
+    const char* name;
+    bool staggered;
+    bool turned;
+};
+constexpr HelperPattern Patterns[] = {
+    {"turned", true, true},       // the engine's: staggered, later root moves turned
+    {"in-order", true, false},    // staggered, the main thread's root order
+    {"same-depth", false, true},  // turned, every helper from depth 1
+};
+constexpr int PatternCount = sizeof Patterns / sizeof Patterns[0];
+
 int TimeToDepth(const std::vector<std::string>& positions, int depth, int rounds) {
-    const char* const names[2] = {"staggered", "same-depth"};
-    double totalSeconds[2] = {0, 0};
-    unsigned long long totalNodes[2] = {0, 0};
+    double totalSeconds[PatternCount] = {};
+    unsigned long long totalNodes[PatternCount] = {};
     for (int r = 0; r < rounds; ++r) {
-        double seconds[2] = {0, 0};
-        unsigned long long nodes[2] = {0, 0};
+        double seconds[PatternCount] = {};
+        unsigned long long nodes[PatternCount] = {};
         for (size_t k = 0; k < positions.size(); ++k) {
-            for (int turn = 0; turn < 2; ++turn) {
-                const int v = (turn + r + static_cast<int>(k)) % 2;
-                staggerHelpers = v == 0;
+            for (int turn = 0; turn < PatternCount; ++turn) {
+                const int v = (turn + r + static_cast<int>(k)) % PatternCount;
+                staggerHelpers = Patterns[v].staggered;
+                turnHelperRootMoves = Patterns[v].turned;
                 const auto start = std::chrono::steady_clock::now();
                 Search(positions[k], 0, depth);
                 seconds[v] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 nodes[v] += SearchNodesAllThreads();
             }
         }
-        for (int v = 0; v < 2; ++v) {
-            std::printf("round %d %-10s %8.2f s %12llu nodes\n", r + 1, names[v], seconds[v], nodes[v]);
+        for (int v = 0; v < PatternCount; ++v) {
+            std::printf("round %d %-10s %8.2f s %12llu nodes  time %.3f of %s's\n", r + 1, Patterns[v].name, seconds[v],
+                        nodes[v], seconds[v] / seconds[0], Patterns[0].name);
             totalSeconds[v] += seconds[v];
             totalNodes[v] += nodes[v];
         }
-        std::printf("round %d same-depth/staggered time %.3f\n", r + 1, seconds[1] / seconds[0]);
         std::fflush(stdout);
     }
-    for (int v = 0; v < 2; ++v)
-        std::printf("total %-10s %8.2f s %12llu nodes\n", names[v], totalSeconds[v], totalNodes[v]);
-    std::printf("total same-depth/staggered time %.3f nodes %.3f\n", totalSeconds[1] / totalSeconds[0],
-                static_cast<double>(totalNodes[1]) / static_cast<double>(totalNodes[0]));
+    for (int v = 0; v < PatternCount; ++v)
+        std::printf("total %-10s %8.2f s %12llu nodes  time %.3f nodes %.3f of %s's\n", Patterns[v].name,
+                    totalSeconds[v], totalNodes[v], totalSeconds[v] / totalSeconds[0],
+                    static_cast<double>(totalNodes[v]) / static_cast<double>(totalNodes[0]), Patterns[0].name);
     staggerHelpers = true;
+    turnHelperRootMoves = true;
     return 0;
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -9,9 +9,11 @@
       Where they differ, Stockfish at the referee depth decides which agrees
       with its choice.
   tools/helper_choices.py depth [--build DIR] [--threads 4] [--depth 10] [--rounds 3]
-      How the helpers help: time and nodes to a fixed depth with every other
-      helper an iteration deeper and with all at the main thread's depth, in
-      turns, on the search benchmark's positions.
+      How the helpers help: time and nodes to a fixed depth for the engine's
+      helpers (every other one an iteration deeper, each with the root moves
+      after the first in an order of its own), for the same in the main
+      thread's root order, and for the turned order with all at the main
+      thread's depth, in turns, on the search benchmark's positions.
 
 The positions of "candidates": the search benchmark's, and middle games made
 from pgn-extract's eco.pgn: the end of every k-th opening line, played on by

@@ -1,6 +1,7 @@
 // Iterative deepening and the root search, as White/Black twins.
 #include "search/root_search.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ int ExtraPlySearch = 3;
 bool rootUsesBook = true;
 SearchLimits searchLimits;
 bool staggerHelpers = true;
+bool turnHelperRootMoves = true;
 
 constexpr Score AspirationWidth = 31;
 
@@ -631,6 +633,15 @@ void SearchRootHelper(int side, MoveEntry* list, int count) {
     // stay because they are what the games of 4 threads against 1 and against
     // Stockfish's levels measured.
     const int first = staggerHelpers ? thisThread.threadIndex % 2 : 0;
+    // Helper k of n takes the moves after the first turned by k/n of their
+    // number: the threads refute different moves first, and each finds the
+    // others' refutations in the shared table instead of repeating them, so
+    // the main thread completes its iterations sooner (to depth 10 on the
+    // benchmark's positions with 4 threads, 10 s against 17 s in the main
+    // thread's order; tools/helper_choices.py depth). The first move, searched
+    // in the aspiration window for the iteration's score, stays first.
+    if (turnHelperRootMoves && count > 2)
+        std::rotate(list + 1, list + 1 + thisThread.threadIndex * (count - 1) / SearchThreadCount(), list + count);
     if (side == 0)
         Deepen<0>(list, count, first);
     else

@@ -24,6 +24,10 @@ void SearchRootHelper(int side, MoveEntry* list, int count);
 // thread (true, the engine's choice) or every helper starts at depth 1 as it
 // does (false; kept for tools/helper_choices to measure).
 extern bool staggerHelpers;
+// Whether each helper takes the root moves after the first in an order of its
+// own (true, the engine's choice) or in the main thread's order (false; kept
+// for tools/helper_choices to measure).
+extern bool turnHelperRootMoves;
 
 
 // Reports a line of the main thread's search: the reported line (below)
