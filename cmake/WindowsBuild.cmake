@@ -29,12 +29,57 @@ if(NOT TARNSEL_MINGW_CXX OR NOT TARNSEL_MINGW_OBJDUMP OR NOT TARNSEL_WINE OR NOT
   return()
 endif()
 
+# The compiler of the Windows build: clang (against mingw-w64's runtime and
+# libstdc++) by default, since its code reaches the search's per-thread
+# records through Windows' own thread-local storage, where mingw-w64's GCC
+# emulates it with a call on every access and searches about half as fast.
+# GCC stays available; without clang and lld the build falls back to it.
+find_program(TARNSEL_CLANG_CXX NAMES clang++-19 clang++)
+find_program(TARNSEL_LLD NAMES ld.lld-19 ld.lld)
+if(TARNSEL_CLANG_CXX AND TARNSEL_LLD)
+  set(default_compiler clang)
+else()
+  set(default_compiler gcc)
+  if(TARNSEL_ALL_TESTS AND NOT DEFINED CACHE{TARNSEL_WINDOWS_COMPILER})
+    message(FATAL_ERROR "clang++ or ld.lld not found (Debian: clang-19 lld-19): the Windows build "
+                        "would be GCC's, at half the speed (TARNSEL_ALL_TESTS is on)")
+  endif()
+endif()
+set(TARNSEL_WINDOWS_COMPILER ${default_compiler} CACHE STRING "Compiler of the Windows build: clang or gcc")
+set_property(CACHE TARNSEL_WINDOWS_COMPILER PROPERTY STRINGS clang gcc)
+if(TARNSEL_WINDOWS_COMPILER STREQUAL "clang")
+  if(NOT TARNSEL_CLANG_CXX OR NOT TARNSEL_LLD)
+    message(FATAL_ERROR "TARNSEL_WINDOWS_COMPILER=clang: clang++ or ld.lld not found (Debian: clang-19 lld-19)")
+  endif()
+  set(TARNSEL_WINDOWS_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/clang-mingw-w64-x86_64.cmake)
+  set(TARNSEL_WINDOWS_COMPILER_ARGS -DCMAKE_CXX_COMPILER=${TARNSEL_CLANG_CXX})
+  set(windows_compiler ${TARNSEL_CLANG_CXX})
+elseif(TARNSEL_WINDOWS_COMPILER STREQUAL "gcc")
+  set(TARNSEL_WINDOWS_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
+  set(windows_compiler ${TARNSEL_MINGW_CXX})
+else()
+  message(FATAL_ERROR "TARNSEL_WINDOWS_COMPILER is clang or gcc, not ${TARNSEL_WINDOWS_COMPILER}")
+endif()
+message(STATUS "Windows build: ${windows_compiler}")
+
 include(ExternalProject)
 set(TARNSEL_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
+# A build folder configured for the other compiler keeps that compiler in its
+# cache: start it afresh.
+set(compiler_stamp ${CMAKE_BINARY_DIR}/windows-compiler.txt)
+if(EXISTS ${compiler_stamp})
+  file(READ ${compiler_stamp} previous_compiler)
+else()
+  set(previous_compiler ${TARNSEL_MINGW_CXX})
+endif()
+if(NOT previous_compiler STREQUAL windows_compiler)
+  file(REMOVE_RECURSE ${TARNSEL_WINDOWS_DIR})
+  file(WRITE ${compiler_stamp} ${windows_compiler})
+endif()
 ExternalProject_Add(windows_build
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${TARNSEL_WINDOWS_DIR}
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${TARNSEL_WINDOWS_TOOLCHAIN} ${TARNSEL_WINDOWS_COMPILER_ARGS}
              -DCMAKE_BUILD_TYPE=Release
   BUILD_ALWAYS TRUE
   INSTALL_COMMAND "")
@@ -62,7 +107,7 @@ target_compile_definitions(test_windows_engine PRIVATE
   TARNSEL_WINDOWS_LAUNCHER="${TARNSEL_WINDOWS_DIR}/pipe_launcher.exe"
   TARNSEL_WINE="${TARNSEL_WINE}"
   TARNSEL_WINE_PREFIX="${TARNSEL_WINE_PREFIX}")
-add_dependencies(test_windows_engine tarnsel tb_generate books windows_build windows_folder)
+add_dependencies(test_windows_engine tarnsel tb_generate search_signature books windows_build windows_folder)
 tarnsel_discover_tests(test_windows_engine
   PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
 

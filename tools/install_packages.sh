@@ -22,10 +22,11 @@ engine_packages="g++ cmake make libzstd-dev zlib1g-dev"
 package_packages="dpkg-dev file lintian"
 # python3: the match and benchmark scripts. tmux gives the Wine tests a
 # terminal for the console; man-db and groff-base render the manual pages;
-# xboard and xvfb run the real GUI headless.
+# xboard and xvfb run the real GUI headless. clang-19 and lld-19 compile the
+# Windows build against mingw-w64's runtime.
 tests_packages="$engine_packages libgtest-dev libgaviotatb-dev gaviotatb python3
 stockfish sjeng fairymax polyglot pgn-extract
-g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 tmux man-db groff-base xboard xvfb"
+g++-mingw-w64-x86-64-posix libz-mingw-w64-dev clang-19 lld-19 wine wine64 tmux man-db groff-base xboard xvfb"
 
 mode=install
 case "${1:-}" in

@@ -316,6 +316,20 @@ TEST(WindowsPrograms, ImportOnlySystemLibraries) {
     }
 }
 
+// The Windows build, made by another compiler, searches the tree the Linux
+// build searches: the same node count for every position of the signature.
+TEST(WindowsPrograms, SearchSignatureAsOnLinux) {
+    TablebaseFixture native, windows;  // scratch folders for the start-up's Tarnsel.ini
+    std::string expected, output;
+    ASSERT_EQ(RunShell("cd '" + native.folder() + "' && '" TARNSEL_BUILD_DIR "/search_signature' 7", expected), 0);
+    ASSERT_EQ(RunShell("cd '" + windows.folder() + "' && " WINE_COMMAND_PREFIX " '" TARNSEL_WINDOWS_DIR
+                       "/search_signature.exe' 7",
+                       output),
+              0);
+    EXPECT_NE(expected.find("Signature (depth 7): "), std::string::npos) << expected;
+    EXPECT_EQ(WithoutCarriageReturns(output), expected);
+}
+
 // The Windows table generator writes byte for byte the files of the Linux one.
 TEST(WindowsPrograms, TableGeneratorWritesTheFilesOfTheLinuxBuild) {
     TablebaseFixture native, windows;
