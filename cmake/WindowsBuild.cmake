@@ -65,7 +65,7 @@ message(STATUS "Windows build: ${windows_compiler}")
 include(ExternalProject)
 set(TARNSEL_WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
 # A build folder configured for the other compiler keeps that compiler in its
-# cache: start it afresh.
+# cache: start it afresh, with its steps' stamps.
 set(compiler_stamp ${CMAKE_BINARY_DIR}/windows-compiler.txt)
 if(EXISTS ${compiler_stamp})
   file(READ ${compiler_stamp} previous_compiler)
@@ -73,7 +73,7 @@ else()
   set(previous_compiler ${TARNSEL_MINGW_CXX})
 endif()
 if(NOT previous_compiler STREQUAL windows_compiler)
-  file(REMOVE_RECURSE ${TARNSEL_WINDOWS_DIR})
+  file(REMOVE_RECURSE ${TARNSEL_WINDOWS_DIR} ${CMAKE_BINARY_DIR}/windows_build-prefix)
   file(WRITE ${compiler_stamp} ${windows_compiler})
 endif()
 ExternalProject_Add(windows_build

@@ -18,6 +18,10 @@ find_program(CMAKE_C_COMPILER NAMES clang-19 clang)
 set(CMAKE_CXX_COMPILER_TARGET ${TARNSEL_MINGW_PREFIX})
 set(CMAKE_C_COMPILER_TARGET ${TARNSEL_MINGW_PREFIX})
 find_program(CMAKE_RC_COMPILER NAMES ${TARNSEL_MINGW_PREFIX}-windres)
+# mingw-w64's own archiver (binutils-mingw-w64-x86-64, beside its compiler):
+# Debian's clang-19 brings no llvm-ar of its version.
+find_program(CMAKE_AR NAMES ${TARNSEL_MINGW_PREFIX}-ar REQUIRED)
+find_program(CMAKE_RANLIB NAMES ${TARNSEL_MINGW_PREFIX}-ranlib REQUIRED)
 set(CMAKE_SYSROOT /usr/${TARNSEL_MINGW_PREFIX})
 
 # Clang does not find the headers and libraries of Debian's mingw-w64 GCC
