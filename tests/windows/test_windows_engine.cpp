@@ -451,9 +451,12 @@ public:
         RunShell("tmux -L " + socket_ + " send-keys " + keys + " 2>&1", output);
     }
     // The screen and what scrolled off it up to the count-th line that starts
-    // with prefix (then the last element), or all of it after timeoutMs.
+    // with prefix (then the last element), or all of it after timeoutMs. The
+    // line counts once two looks a tenth of a second apart show it alike: a
+    // look can catch the console halfway through writing it.
     std::vector<std::string> WaitForLine(const std::string& prefix, int count, int timeoutMs) {
         std::vector<std::string> lines;
+        std::string seenBefore;
         for (int waited = 0; waited <= timeoutMs; waited += 100) {
             std::string screen;
             RunShell("tmux -L " + socket_ + " capture-pane -p -S -1000 2>&1", screen);
@@ -462,7 +465,11 @@ public:
             int seen = 0;
             for (std::string line; std::getline(in, line);) {
                 lines.push_back(line);
-                if (StartsWith(line, prefix) && ++seen == count) return lines;
+                if (StartsWith(line, prefix) && ++seen == count) {
+                    if (line == seenBefore) return lines;
+                    seenBefore = line;
+                    break;
+                }
             }
             usleep(100000);
         }
