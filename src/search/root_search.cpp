@@ -637,8 +637,8 @@ void SearchRootHelper(int side, MoveEntry* list, int count) {
     // number: the threads refute different moves first, and each finds the
     // others' refutations in the shared table instead of repeating them, so
     // the main thread completes its iterations sooner (to depth 10 on the
-    // benchmark's positions with 4 threads, 10 s against 17 s in the main
-    // thread's order; tools/helper_choices.py depth). The first move, searched
+    // benchmark's positions with 4 threads, 25.7 s against 37.8 s in the main
+    // thread's order over three rounds; tools/helper_choices.py depth). The first move, searched
     // in the aspiration window for the iteration's score, stays first.
     if (turnHelperRootMoves && count > 2)
         std::rotate(list + 1, list + 1 + thisThread.threadIndex * (count - 1) / SearchThreadCount(), list + count);
