@@ -9,7 +9,9 @@ search signature's positions, over UCI.
 For each thread count: the nodes per second of fixed-time searches ("go
 movetime"), summed over the positions, and its ratio to the first count's.
 Then, with --depth, the time each thread count takes to complete that depth
-("go depth") on every position, and its ratio. Every engine runs on the
+("go depth") on every position, and its ratio. With --tb-path each count is
+also measured with the endgame tables, and with --base-engine each beside the
+other build. Every engine runs on the
 processor set of --cpus (taskset), one search at a time; each search starts
 from cleared tables ("ucinewgame").
 """
@@ -66,6 +68,12 @@ class Engine:
         self.scratch.cleanup()
 
 
+def run_name(args, label, tables, table_figure=""):
+    """Which build and whether with tables, when the run measures more than one."""
+    return ("  " + label if args.base_engine else "") + (
+        ("  tables" + table_figure if tables else "  no tables") if args.tb_path else "")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--engine", default=os.path.join(ROOT, "build", "tarnsel"))
@@ -113,16 +121,15 @@ def main():
         engine.quit()
         rate = nodes / seconds
         base = base or rate
-        shown = ("  " + label if args.base_engine else "") + (
-            ("  tables (%.0f tbhits/s)" % (hits / seconds) if tables else "  no tables") if args.tb_path else "")
+        shown = run_name(args, label, tables, " (%.0f tbhits/s)" % (hits / seconds))
         print("%7d  %10.0f  %5.2fx%s" % (threads, rate, rate / base, shown))
         sys.stdout.flush()
 
     if args.depth > 0:
         base = None
         print("threads  seconds to depth %d (sum over the positions)  ratio" % args.depth)
-        for threads in [int(t) for t in args.depth_threads.split(",")]:
-            engine = Engine(args.engine, args.cpus, threads, args.hash)
+        for threads, (label, path, tables) in [(int(t), run) for t in args.depth_threads.split(",") for run in runs]:
+            engine = Engine(path, args.cpus, threads, args.hash, tables)
             total = 0.0
             for fen in positions:
                 engine.send("ucinewgame")
@@ -135,7 +142,7 @@ def main():
                 total += time.monotonic() - start
             engine.quit()
             base = base or total
-            print("%7d  %8.2f  %5.2fx faster" % (threads, total, base / total))
+            print("%7d  %8.2f  %5.2fx faster%s" % (threads, total, base / total, run_name(args, label, tables)))
             sys.stdout.flush()
 
 
