@@ -213,8 +213,9 @@ TEST_F(TablebaseFiles, ThreadsReadingAtOnceGetTheValuesOneThreadReads) {
     // Four threads read every entry of three tables at once, each hopping
     // from block to block in an order of its own, so that nearly every read
     // loads a block while others load theirs: without a cache, with a cache
-    // of two slots that the threads keep taking from each other, and with a
-    // cache that holds every block.
+    // of two slots that the threads keep taking from each other, with one of
+    // five (one set of four and a slot left over), and with a cache that
+    // holds every block.
     struct Table {
         TbMaterial material;
         int number;
@@ -239,9 +240,10 @@ TEST_F(TablebaseFiles, ThreadsReadingAtOnceGetTheValuesOneThreadReads) {
             for (uint64_t i = 0; i < TbEntryCount(t.material); ++i) t.values[side].push_back(TbRead(t.number, side, i));
     }
     static char twoSlots[2 * TbBlockSize];
+    static char fiveSlots[5 * TbBlockSize];
     static char allBlocks[64 * TbBlockSize];
     const std::vector<std::pair<char*, size_t>> caches = {
-        {nullptr, 0}, {twoSlots, sizeof twoSlots}, {allBlocks, sizeof allBlocks}};
+        {nullptr, 0}, {twoSlots, sizeof twoSlots}, {fiveSlots, sizeof fiveSlots}, {allBlocks, sizeof allBlocks}};
     for (const auto& cache : caches) {
         TbSetCache(cache.first, cache.second);
         constexpr int ThreadCount = 4;
