@@ -44,9 +44,14 @@ void OrderMovesBlack(MoveEntry* first, MoveEntry* end, int ply) {
 }
 
 void PickBestMove(MoveEntry* first, MoveEntry* end) {
+    // The best score so far in a local: clang reloads it through the pointer otherwise.
     MoveEntry* best = first;
+    int32_t bestScore = first->score;
     for (MoveEntry* e = first + 1; e < end; ++e)
-        if (e->score > best->score) best = e;
+        if (e->score > bestScore) {
+            best = e;
+            bestScore = e->score;
+        }
     const MoveEntry t = *best;
     *best = *first;
     *first = t;
